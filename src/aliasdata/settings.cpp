@@ -1,0 +1,11 @@
+#include "aliasdata/settings.h"
+
+namespace corvisel {
+
+Settings &settings()
+{
+    static Settings s;
+    return s;
+}
+
+} // namespace corvisel

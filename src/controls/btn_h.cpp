@@ -1,0 +1,101 @@
+#include "controls/btn_h.h"
+
+#include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "controls/helphook.h"
+#include "texts/texts.h"
+
+namespace corvisel {
+
+Tbtn::Tbtn(QWidget *parent)
+    : QPushButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    m_hint = toUi(texts::buttonHint());
+    updateToolTip();
+    QFont f = font();
+    f.setFamily(QStringLiteral("Courier"));
+    f.setPointSize(12);
+    setFont(f);
+    resize(73, 21);
+    // Enter clicks the focused button, as on the platform the library
+    // comes from, also outside dialogs.
+    setAutoDefault(true);
+}
+
+void Tbtn::setHint(const QString &hint)
+{
+    m_hint = hint;
+    updateToolTip();
+}
+
+void Tbtn::setShowHint(bool show)
+{
+    m_showHint = show;
+    updateToolTip();
+}
+
+void Tbtn::setSpacing(int pixels)
+{
+    m_spacing = pixels;
+    updateGeometry();
+    update();
+}
+
+void Tbtn::updateToolTip() { setToolTip(m_showHint ? m_hint : QString()); }
+
+QSize Tbtn::sizeHint() const { return QPushButton::sizeHint(); }
+
+void Tbtn::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        help::request(m_helpContext);
+        event->accept();
+        return;
+    }
+    emit keyDown(event->key());
+    QPushButton::keyPressEvent(event);
+}
+
+void Tbtn::paintEvent(QPaintEvent *)
+{
+    // The frame comes from the style; glyph and caption are laid out here,
+    // centred together with m_spacing pixels between them.
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QIcon glyph = option.icon;
+    const QString caption = option.text;
+    option.icon = QIcon();
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    const QRect content = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QSize glyphSize = glyph.isNull() ? QSize() : iconSize();
+    const int textWidth = caption.isEmpty() ? 0
+        : option.fontMetrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&')));
+    const int gap = (!glyph.isNull() && !caption.isEmpty()) ? m_spacing : 0;
+    const int total = glyphSize.width() + gap + textWidth;
+    int x = content.left() + (content.width() - total) / 2;
+    if (!glyph.isNull()) {
+        const QRect r(x, content.top() + (content.height() - glyphSize.height()) / 2,
+                      glyphSize.width(), glyphSize.height());
+        glyph.paint(&p, r, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        x += glyphSize.width() + gap;
+    }
+    if (!caption.isEmpty()) {
+        const QRect r(x, content.top(), textWidth + 2, content.height());
+        p.drawItemText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, option.palette,
+                       isEnabled(), caption, QPalette::ButtonText);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+} // namespace corvisel

@@ -1,0 +1,109 @@
+#pragma once
+// Tmsc: the one-line text field with input rules of its own. Thirteen
+// properties say which characters may be typed, whether the text is a code,
+// which characters may not stand twice in a row, and how the text is tidied
+// and padded when the user leaves the field. The rules themselves live in
+// msc_rules.h; this class wires them to the Qt line edit.
+
+#include <QLineEdit>
+
+#include "texts/text.h"
+
+namespace corvisel {
+
+class Tmsc : public QLineEdit
+{
+    Q_OBJECT
+    // The thirteen published properties, in their stored order.
+    Q_PROPERTY(TAlignment Alignment READ alignmentMode WRITE setAlignmentMode)
+    Q_PROPERTY(bool EspacoDuplo READ espacoDuplo WRITE setEspacoDuplo)
+    Q_PROPERTY(bool EspacoInicial READ espacoInicial WRITE setEspacoInicial)
+    Q_PROPERTY(bool Espacos READ espacos WRITE setEspacos)
+    Q_PROPERTY(bool Letras READ letras WRITE setLetras)
+    Q_PROPERTY(bool Acentos READ acentos WRITE setAcentos)
+    Q_PROPERTY(bool Livre READ livre WRITE setLivre)
+    Q_PROPERTY(bool Numeros READ numeros WRITE setNumeros)
+    Q_PROPERTY(QByteArray CaractersPermitidos READ caractersPermitidos WRITE setCaractersPermitidos)
+    Q_PROPERTY(QByteArray DuplasNegadas READ duplasNegadas WRITE setDuplasNegadas)
+    Q_PROPERTY(bool Codigo READ codigo WRITE setCodigo)
+    Q_PROPERTY(bool ComZeros READ comZeros WRITE setComZeros)
+    Q_PROPERTY(bool Password READ password WRITE setPassword)
+
+public:
+    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+    Q_ENUM(TAlignment)
+    enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+    Q_ENUM(TEditCharCase)
+
+    explicit Tmsc(QWidget *parent = nullptr);
+    ~Tmsc() override;
+
+    TAlignment alignmentMode() const;
+    void setAlignmentMode(TAlignment value);
+    bool espacoDuplo() const;
+    void setEspacoDuplo(bool value);
+    bool espacoInicial() const;
+    void setEspacoInicial(bool value);
+    bool espacos() const;
+    void setEspacos(bool value);
+    bool letras() const;
+    void setLetras(bool value);
+    bool acentos() const;
+    void setAcentos(bool value);
+    bool livre() const;
+    void setLivre(bool value);
+    bool numeros() const;
+    void setNumeros(bool value);
+    QByteArray caractersPermitidos() const;
+    void setCaractersPermitidos(const QByteArray &value);
+    QByteArray duplasNegadas() const;
+    void setDuplasNegadas(const QByteArray &value);
+    bool codigo() const;
+    void setCodigo(bool value);
+    bool comZeros() const;
+    void setComZeros(bool value);
+    bool password() const;
+    void setPassword(bool value);
+
+    // Inherited values the rules read.
+    TEditCharCase charCase() const;
+    void setCharCase(TEditCharCase value);
+    bool autoSelect() const;
+    void setAutoSelect(bool value);
+    // 0 means no limit.
+    int maxLengthValue() const;
+    void setMaxLengthValue(int value);
+    int helpContext() const;
+    void setHelpContext(int value);
+    QString hint() const;
+    void setHint(const QString &value);
+    bool showHint() const;
+    void setShowHint(bool value);
+
+    // The text as Windows-1252 bytes; setting it puts exactly these
+    // characters into the field, unfiltered.
+    Text text1252() const;
+    void setText1252(const Text &value);
+    // Password mode's private plain copy.
+    Text plainCopy() const;
+
+signals:
+    // Every key the field passes on to its base key handling (F1 never).
+    void keyDown(int key);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Private;
+    Private *d;
+};
+
+} // namespace corvisel

@@ -1,0 +1,87 @@
+#pragma once
+// Every text the program shows, in Portuguese, Spanish and English.
+// Texts are Windows-1252 bytes (see text.h).
+
+#include "texts/text.h"
+
+namespace corvisel {
+
+// 1 Portuguese, 2 Spanish, 3 English; any other value is held and saved back.
+using LanguageCode = qint32;
+
+namespace texts {
+
+// Texts put in place by ApplyLanguage, in the order it assigns them.
+struct LanguageSet {
+    Text guestHeading;
+    Text destinationHeading;
+    Text saveButton;
+    Text exitButton;
+    Text aboutButton;
+    Text localAddressLabel;
+    Text guestFieldLabel;
+    Text restartNotice;
+    Text discardQuestion;
+    Text aboutCaption;
+    Text versionLine;
+};
+
+// The set for code 1, 2 or 3; nullptr for any other code.
+const LanguageSet *languageSet(LanguageCode code);
+
+// The process-wide message texts that ApplyLanguage overwrites together.
+// Empty at start.
+struct MessageTexts {
+    Text restartNotice;
+    Text discardQuestion;
+    Text aboutCaption;
+    Text versionLine;
+};
+MessageTexts &messageTexts();
+
+// Messages picked by the language code when they are shown: 1 Portuguese,
+// 2 Spanish, every other code English.
+Text localAddressRequired(LanguageCode code);
+Text guestAdded(LanguageCode code, const Text &guest);
+Text addressNotDetected(LanguageCode code);
+Text localAddressWithoutPrefix(LanguageCode code);
+Text noFreeRow(LanguageCode code);
+
+// Messages that read the same in every language.
+Text guestAlreadyListed(const Text &guest);
+Text noFreeDestination();
+
+// Fixed texts.
+Text appTitle();                 // "Corvisel"
+Text warningTitle();             // "Perigo"
+Text loaderGuestHeading();       // written when the table is reset
+Text loaderDestinationHeading();
+Text addGuestCaption();          // "&Ok"
+Text skinCaption(qint32 skinIndex); // "S&kin " + index
+Text developedBy();              // "Developed by"
+Text flagHintPortuguese();
+Text flagHintSpanish();
+Text flagHintEnglish();
+
+// Captions the main window is created with, replaced by ApplyLanguage.
+Text designSaveCaption();
+Text designExitCaption();
+Text designAboutCaption();
+Text designLocalAddressLabel();
+Text designGuestFieldLabel();
+Text designSkinCaption();
+
+// Texts of the control library (Portuguese in every language).
+Text fieldHint();                      // default tool tip of the filtered field
+Text buttonHint();                     // default tool tip of the styled buttons
+Text spacesRefused();                  // "Não é permitido espaços"
+Text characterRefused(unsigned char c); // "O caracter c (n) não é permitido"
+Text codeAlignmentRefused();
+Text codeSpacesRefused();
+Text codeAccentsRefused();
+Text codeBadFirst(unsigned char c);
+Text codeBadLast(unsigned char c);
+Text doubledRefused(unsigned char c);
+
+} // namespace texts
+} // namespace corvisel
