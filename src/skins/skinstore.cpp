@@ -1,1 +1,78 @@
-// to be written
+#include "skins/skinstore.h"
+
+#include <array>
+#include <limits>
+#include <string>
+
+#include <QApplication>
+#include <QFile>
+
+namespace corvisel {
+namespace skins {
+
+namespace {
+
+constexpr int SkinCount = 17;
+
+int g_current = 0;
+
+// Sheets are read from the resources once and kept: switching skins is then
+// only the application's re-polish.
+const QString &cachedSheet(int n)
+{
+    static std::array<QString, SkinCount> sheets;
+    static std::array<bool, SkinCount> loaded{};
+    if (!loaded[n]) {
+        QFile file(QStringLiteral(":/skins/skin%1.qss").arg(n, 2, 10, QLatin1Char('0')));
+        if (file.open(QIODevice::ReadOnly))
+            sheets[n] = QString::fromUtf8(file.readAll());
+        loaded[n] = true;
+    }
+    return sheets[n];
+}
+
+} // namespace
+
+int count()
+{
+    return SkinCount;
+}
+
+QString styleSheet(int n)
+{
+    if (n < 0 || n >= SkinCount)
+        return QString();
+    return cachedSheet(n);
+}
+
+void loadFromStore(int n)
+{
+    if (n < 0)
+        throw std::out_of_range("List index out of bounds (" + std::to_string(n) + ")");
+    if (n >= SkinCount)
+        return;
+    const QString &sheet = cachedSheet(n);
+    if (qApp)
+        qApp->setStyleSheet(sheet);
+    g_current = n;
+}
+
+int current()
+{
+    return g_current;
+}
+
+void installSkinZero()
+{
+    loadFromStore(0);
+}
+
+qint32 nextSkinIndex(qint32 skinIndex)
+{
+    // Widened first: one past INT32_MAX must not overflow.
+    const qint64 next = static_cast<qint64>(skinIndex) + 1;
+    return next >= SkinCount ? 0 : static_cast<qint32>(next);
+}
+
+} // namespace skins
+} // namespace corvisel
