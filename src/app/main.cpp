@@ -1,12 +1,9 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "app/app.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Corvisel"));
-    window.resize(354, 429);
-    window.show();
-    return app.exec();
+    return corvisel::runCorvisel(app);
 }

@@ -1,0 +1,78 @@
+#include "app/aliasgridmodel.h"
+
+namespace corvisel {
+
+AliasGridModel::AliasGridModel(AliasTable &table, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_table(table)
+{
+    m_table.setObserver([this](int col, int row) { tableChanged(col, row); });
+}
+
+AliasGridModel::~AliasGridModel() { m_table.setObserver({}); }
+
+int AliasGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : AliasTable::RowCount - AliasTable::FirstGuestRow;
+}
+
+int AliasGridModel::columnCount(const QModelIndex &parent) const
+{
+    // ColCount 1: the destination column is kept, not shown.
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant AliasGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() != 0)
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return toUi(m_table.guest(tableRow(index.row())));
+    return QVariant();
+}
+
+bool AliasGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole)
+        return false;
+    // Whatever is typed becomes the guest: no filter, no check.
+    m_table.setGuest(tableRow(index.row()), fromUi(value.toString()));
+    return true;
+}
+
+Qt::ItemFlags AliasGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+QVariant AliasGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+        return toUi(m_table.cell(AliasTable::GuestCol, 0));
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return QVariant();
+}
+
+void AliasGridModel::tableChanged(int col, int row)
+{
+    if (col < 0 || row < 0) {
+        // Many rows at once: the shape never changes, so the whole range is
+        // announced as changed rather than reset (an open editor survives).
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+        return;
+    }
+    if (col != AliasTable::GuestCol)
+        return; // the destination column is not shown
+    if (row == 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+        return;
+    }
+    const QModelIndex i = index(gridRow(row), 0);
+    emit dataChanged(i, i);
+}
+
+} // namespace corvisel

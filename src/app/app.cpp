@@ -1,0 +1,68 @@
+#include "app/app.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "app/artwork.h"
+#include "app/formaliases.h"
+#include "app/formsobre.h"
+#include "skins/skinstore.h"
+#include "texts/texts.h"
+
+namespace corvisel {
+
+void setUpApplication(QApplication &app)
+{
+    QApplication::setApplicationName(toUi(texts::appTitle()));
+    QApplication::setWindowIcon(artwork::glyph(QStringLiteral("app_icon.svg"), QSize(32, 32)));
+
+    // The standard dialogs speak Portuguese (Brazil) in every language:
+    // "&Sim", "&Não", "OK".
+    static QTranslator *qtTexts = nullptr;
+    if (!qtTexts) {
+        qtTexts = new QTranslator(&app);
+        if (qtTexts->load(QStringLiteral("qtbase_pt_BR"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+    }
+
+    // The faces the windows were designed with, mapped to metric-compatible
+    // free ones.
+    QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+
+    skins::installSkinZero();
+}
+
+void createWindows()
+{
+    FormAliases = new TFormAliases;
+    FormSobre = new TFormSobre(FormAliases);
+}
+
+void showMainWindow()
+{
+    if (FormAliases)
+        FormAliases->show();
+}
+
+void destroyWindows()
+{
+    delete FormSobre;
+    delete FormAliases;
+}
+
+int runCorvisel(QApplication &app)
+{
+    setUpApplication(app);
+    createWindows();
+    showMainWindow();
+    const int code = app.exec();
+    destroyWindows();
+    return code;
+}
+
+} // namespace corvisel

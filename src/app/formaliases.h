@@ -1,0 +1,115 @@
+#pragma once
+// TFormAliases: the main window. It holds the alias table (shown by the grid
+// StringGrid1), the two address fields, the language flags and the buttons,
+// runs the start-up steps when it is created, and asks before closing with
+// unsaved additions.
+
+#include <functional>
+
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+
+#include "aliasdata/aliasfiles.h"
+#include "aliasdata/aliastable.h"
+#include "aliasdata/settings.h"
+
+namespace corvisel {
+
+class AliasGridModel;
+class Tbtn;
+class Timg;
+class Tlbl;
+class Tmsc;
+class Tpgc;
+
+class TFormAliases : public QWidget, public AliasDataHost
+{
+    Q_OBJECT
+    // ChangeState: 0 Unchanged, 1 Saved, 2 Unsaved.
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+
+public:
+    // Creates the window hidden and runs FormCreate.
+    explicit TFormAliases(QWidget *parent = nullptr);
+    ~TFormAliases() override;
+
+    // The controls, by their names.
+    Tpgc *pgc1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    Timg *img1 = nullptr;
+    Timg *img2 = nullptr;
+    Timg *img3 = nullptr;
+    Tlbl *lblIPMaquina = nullptr;
+    Tmsc *mscMeuIP = nullptr;
+    Tbtn *btnGravar = nullptr;
+    QTableView *StringGrid1 = nullptr;
+    QPushButton *btnSair = nullptr;
+    QPushButton *BitBtnSkin = nullptr;
+    Tlbl *lblIPConvidado = nullptr;
+    QPushButton *btnSobre = nullptr;
+    Tmsc *mscIPConvidado = nullptr;
+    Tbtn *btnNovoIP = nullptr;
+
+    // The table the grid shows (the only copy of its data).
+    AliasTable &aliasTable() { return m_table; }
+    const AliasTable &aliasTable() const { return m_table; }
+
+    int tag() const { return m_tag; }
+    void setTag(int value) { m_tag = value; }
+    ChangeState changeState() const { return static_cast<ChangeState>(m_tag); }
+    void setChangeState(ChangeState state) { m_tag = state; }
+
+    // Operations that other parts of the program call on the window.
+    void LoadAliasData();
+    void SaveAliasData();
+    void ApplySkin();
+    void ApplyLanguage();
+    void DetectLocalAddress();
+
+    // AliasDataHost: what loading and saving touch on the window.
+    Text localAddress() const override;
+    void setLocalAddress(const Text &text) override;
+    void applySkin() override { ApplySkin(); }
+    void applyLanguage() override { ApplyLanguage(); }
+
+public slots:
+    // The handlers. Each one runs through the error box: an error ends the
+    // handler, is reported, and leaves the window as it was.
+    void FormCreate();
+    void FormShow();
+    void btnGravarClick();
+    void btnSairClick();
+    void btnSobreClick();
+    void BitBtnSkinClick();
+    void btnNovoIPClick();
+    void imgPortuguesClick();
+    void imgEspanholClick();
+    void imgInglesClick();
+
+protected:
+    // FormClose: every way of closing the window comes through here.
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createControls();
+    void FormClose(QCloseEvent *event);
+    void setLanguage(LanguageCode code);
+
+    AliasTable m_table;
+    AliasGridModel *m_gridModel = nullptr;
+    int m_tag = Unchanged;
+    bool m_placed = false;
+};
+
+// Runs a handler's body; an error that escapes it is shown in the error box
+// (title "Corvisel", the error's own message with its full stop) and goes
+// no further. Returns false when the body ended in an error.
+bool runHandler(const std::function<void()> &body);
+
+// The program-wide reference to the main window (null when there is none).
+extern TFormAliases *FormAliases;
+
+} // namespace corvisel

@@ -1,0 +1,58 @@
+#pragma once
+// TFormSobre: the About box. A picture, the version line in the current
+// language, the site line and two credit lines beside "Developed by"; a click
+// on the picture or on any label opens the makers' web address.
+
+#include <QDialog>
+
+namespace corvisel {
+
+class Tbtn;
+class Timg;
+class Tlbl;
+class Tmsc;
+
+class TFormSobre : public QDialog
+{
+    Q_OBJECT
+public:
+    // Creates the box hidden and runs FormCreate.
+    explicit TFormSobre(QWidget *parent = nullptr);
+    ~TFormSobre() override;
+
+    // The controls, by their names. They sit on a page of fixed size inside a
+    // scroll area, so the box shows scroll bars when made smaller.
+    QWidget *page = nullptr;
+    Timg *imgSobre = nullptr;
+    Tlbl *lbl1 = nullptr;
+    Tmsc *mscVersao = nullptr;
+    Tlbl *lbl4 = nullptr;
+    Tlbl *lbl2 = nullptr;
+    Tlbl *lbl3 = nullptr;
+    Tbtn *btnOk = nullptr;
+
+    // "http://" and the unscrambled stored site address, handed to the
+    // desktop's browser.
+    static void OpenWebAddress();
+
+public slots:
+    void FormCreate();
+    void FormActivate();
+    void imgSobreClick();
+    void btnOkClick();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void placeOnScreen();
+
+    bool m_framed = false;
+};
+
+// The program-wide reference to the About box (null when there is none).
+extern TFormSobre *FormSobre;
+
+} // namespace corvisel
