@@ -126,9 +126,12 @@ QFileInfo finalTarget(const QString &fileName)
 class PreparedFile
 {
 public:
-    PreparedFile(const QString &fileName, const QList<Text> &lines) : m_name(fileName), m_file(fileName)
+    PreparedFile(const QString &fileName, const QList<Text> &lines) : m_name(fileName)
     {
+        // The temporary file goes beside the link's target and replaces the
+        // target, so that a link keeps pointing where it did.
         const QFileInfo target = finalTarget(fileName);
+        m_file.setFileName(target.filePath());
         if (target.exists()) {
             if (target.isDir())
                 fail("Cannot create file", fileName, systemReason(EISDIR));

@@ -1,0 +1,584 @@
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "aliasdata/aliasfiles.h"
+#include "aliasdata/testhost.h"
+
+using namespace corvisel;
+
+using Lines = QList<Text>;
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(name));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+QString absolute(const char *name)
+{
+    return QDir::current().absoluteFilePath(QString::fromLatin1(name));
+}
+
+// The rows 1..99 as "guest|destination" for the rows that hold anything.
+QStringList rows(const AliasTable &table)
+{
+    QStringList out;
+    for (int row = 1; row <= AliasTable::LastRow; ++row) {
+        if (table.guest(row).isEmpty() && table.destination(row).isEmpty())
+            continue;
+        out << QStringLiteral("%1:%2|%3").arg(row).arg(QString::fromLatin1(table.guest(row)),
+                                                       QString::fromLatin1(table.destination(row)));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestAliasFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void splitLines_data();
+    void splitLines();
+    void readLinesMatchesWholeText_data();
+    void readLinesMatchesWholeText();
+    void readLinesMissingAndUnreadable();
+    void joinLines();
+    void parseAliasLine_data();
+    void parseAliasLine();
+
+    void loadWithoutFiles();
+    void loadSettings_data();
+    void loadSettings();
+    void skinFallback_data();
+    void skinFallback();
+    void loadOrder();
+    void loadAliases_data();
+    void loadAliases();
+    void loadUnreadableAliasFile();
+
+    void saveWritesBothFormats();
+    void saveMovesPairsUpAndReloads();
+    void saveEmptyTable();
+    void failedSaveKeepsFiles_data();
+    void failedSaveKeepsFiles();
+    void saveKeepsSymlinkAndPermissions();
+
+private:
+    void fillTable();
+
+    QTemporaryDir *m_dir = nullptr;
+    QString m_oldCurrent;
+    AliasTable m_table;
+    Settings m_settings;
+};
+
+void TestAliasFiles::init()
+{
+    m_oldCurrent = QDir::currentPath();
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_table = AliasTable();
+    m_settings = Settings();
+}
+
+void TestAliasFiles::cleanup()
+{
+    // Give back write permission so that the folder can be removed.
+    for (const QFileInfo &info : QDir(m_dir->path()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+        QFile::setPermissions(info.filePath(), info.permissions() | QFileDevice::WriteOwner);
+    QDir::setCurrent(m_oldCurrent);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestAliasFiles::fillTable()
+{
+    for (int row = 1; row <= AliasTable::LastRow; ++row) {
+        m_table.setGuest(row, "old");
+        m_table.setDestination(row, "old");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Line rules
+
+void TestAliasFiles::splitLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<Lines>("lines");
+
+    QTest::newRow("empty") << QByteArray() << -1 << Lines{};
+    QTest::newRow("one line, no break") << QByteArray("a") << -1 << Lines{"a"};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << -1 << Lines{"a", "b"};
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << -1 << Lines{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << -1 << Lines{"a", "b"};
+    QTest::newRow("mixed, last without break") << QByteArray("a\r\nb\rc\nd") << -1 << Lines{"a", "b", "c", "d"};
+    QTest::newRow("only a break") << QByteArray("\r\n") << -1 << Lines{""};
+    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx") << -1 << Lines{"", "", "x"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << -1 << Lines{"a", "", "b"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << -1 << Lines{"a", "", "b"};
+    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\nd", 9) << -1 << Lines{"a", "b"};
+    QTest::newRow("NUL after a break") << QByteArray("a\r\n\0\r\nd", 7) << -1 << Lines{"a"};
+    QTest::newRow("only a NUL") << QByteArray(1, '\0') << -1 << Lines{};
+    QTest::newRow("no BOM handling") << QByteArray("\xEF\xBB\xBFx") << -1 << Lines{"\xEF\xBB\xBFx"};
+    QTest::newRow("tabs and spaces kept") << QByteArray(" \ta \r\n") << -1 << Lines{" \ta "};
+    QTest::newRow("limit") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n") << 4 << Lines{"1", "2", "3", "4"};
+    QTest::newRow("limit counts empty lines") << QByteArray("\n\n\nx\ny") << 3 << Lines{"", "", ""};
+    QTest::newRow("limit not reached") << QByteArray("1\r\n2") << 4 << Lines{"1", "2"};
+}
+
+void TestAliasFiles::splitLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, maxLines);
+    QFETCH(Lines, lines);
+    QCOMPARE(corvisel::splitLines(bytes, maxLines), lines);
+}
+
+// Reading a file chunk by chunk gives what cutting the whole text gives,
+// wherever a break falls against the chunk boundaries.
+void TestAliasFiles::readLinesMatchesWholeText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("maxLines");
+
+    const int chunk = 64 * 1024;
+    for (int shift : {-2, -1, 0, 1}) {
+        const QByteArray head(chunk + shift, 'x');
+        QTest::addRow("CR LF across boundary %d", shift) << head + "\r\nb\r\nc" << -1;
+        QTest::addRow("lone CR at boundary %d", shift) << head + "\rb" << -1;
+        QTest::addRow("NUL at boundary %d", shift) << head + QByteArray("\0\r\nb", 4) << -1;
+        QTest::addRow("CR LF across boundary %d, limit 1", shift) << head + "\r\n\r\nc" << 1;
+        QTest::addRow("CR LF across boundary %d, limit 2", shift) << head + "\r\n\r\nc" << 2;
+    }
+    QByteArray many;
+    for (int i = 0; i < 20000; ++i)
+        many += "5.1.2." + QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    QTest::newRow("many lines, all") << many << -1;
+    QTest::newRow("many lines, 99") << many << 99;
+    QTest::newRow("line over three chunks") << QByteArray(3 * chunk + 5, 'y') + "\nz" << -1;
+}
+
+void TestAliasFiles::readLinesMatchesWholeText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, maxLines);
+    writeFile("lines.txt", bytes);
+    Lines lines{"stale"};
+    QVERIFY(readLines("lines.txt", maxLines, &lines));
+    QCOMPARE(lines, corvisel::splitLines(bytes, maxLines));
+}
+
+void TestAliasFiles::readLinesMissingAndUnreadable()
+{
+    Lines lines{"stale"};
+    QVERIFY(!readLines("missing.txt", -1, &lines));
+    QVERIFY(lines.isEmpty());
+
+    QVERIFY(QDir().mkdir("folder.txt"));
+    try {
+        readLines("folder.txt", -1, &lines);
+        QFAIL("a folder was read as a file");
+    } catch (const FileError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Cannot open file \"%1\". Is a directory").arg(absolute("folder.txt")));
+    }
+
+    writeFile("secret.txt", "x\r\n");
+    QVERIFY(QFile::setPermissions("secret.txt", QFileDevice::WriteOwner));
+    if (QFile("secret.txt").open(QIODevice::ReadOnly))
+        QSKIP("this user reads files without read permission (root)");
+    try {
+        readLines("secret.txt", -1, &lines);
+        QFAIL("an unreadable file was read");
+    } catch (const FileError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Cannot open file \"%1\". Permission denied").arg(absolute("secret.txt")));
+    }
+}
+
+void TestAliasFiles::joinLines()
+{
+    QCOMPARE(corvisel::joinLines({}), QByteArray());
+    QCOMPARE(corvisel::joinLines({""}), QByteArray("\r\n"));
+    QCOMPARE(corvisel::joinLines({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
+}
+
+void TestAliasFiles::parseAliasLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("guest");
+    QTest::addColumn<QByteArray>("destination");
+
+    QTest::newRow("pair") << QByteArray("5.0.0.1 5.0.0.9") << QByteArray("5.0.0.1") << QByteArray("5.0.0.9");
+    QTest::newRow("guest and one space") << QByteArray("5.0.0.1 ") << QByteArray("5.0.0.1") << QByteArray();
+    QTest::newRow("no space") << QByteArray("5.0.0.9\t") << QByteArray() << QByteArray("5.0.0.9");
+    QTest::newRow("leading space") << QByteArray(" 5.0.0.1 5.0.0.9") << QByteArray() << QByteArray("5.0.0.1 5.0.0.9");
+    QTest::newRow("spaces only") << QByteArray("   ") << QByteArray() << QByteArray();
+    QTest::newRow("further spaces") << QByteArray("a b c  ") << QByteArray("a") << QByteArray("b c");
+    QTest::newRow("tab is no cut") << QByteArray("\ta\tb c") << QByteArray("a\tb") << QByteArray("c");
+}
+
+void TestAliasFiles::parseAliasLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, guest);
+    QFETCH(QByteArray, destination);
+    Text g = "x", d = "x";
+    corvisel::parseAliasLine(line, &g, &d);
+    QCOMPARE(g, guest);
+    QCOMPARE(d, destination);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void TestAliasFiles::loadWithoutFiles()
+{
+    fillTable();
+    m_table.setCell(0, 0, "heading");
+    m_settings.languageCode = 1;
+    m_settings.reservedLine = "r";
+    m_settings.skinIndex = 6;
+    RecordingHost host(m_settings);
+
+    loadAliasData(m_table, m_settings, host);
+
+    QCOMPARE(m_settings.languageCode, 3);
+    QCOMPARE(m_settings.reservedLine, Text());
+    QCOMPARE(m_settings.skinIndex, 6); // no settings file: left alone
+    QCOMPARE(host.field, Text("0.0.0.0"));
+    QCOMPARE(host.calls, QStringList{"applyLanguage(3)"});
+    QCOMPARE(rows(m_table), QStringList());
+    QCOMPARE(m_table.cell(0, 0), texts::loaderGuestHeading());
+    QCOMPARE(m_table.cell(1, 0), texts::loaderDestinationHeading());
+}
+
+void TestAliasFiles::loadSettings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("reserved");
+    QTest::addColumn<int>("skin");
+
+    const QByteArray unset("0.0.0.0");
+    QTest::newRow("example") << QByteArray("5.12.34.56\r\n1\r\n\r\n4\r\n") << QByteArray("5.12.34.56") << 1 << QByteArray() << 4;
+    QTest::newRow("one line") << QByteArray("5.12.34.56") << QByteArray("5.12.34.56") << 3 << QByteArray() << 0;
+    QTest::newRow("empty file") << QByteArray() << unset << 3 << QByteArray() << 0;
+    QTest::newRow("only a NUL") << QByteArray(1, '\0') << unset << 3 << QByteArray() << 0;
+    QTest::newRow("language 2") << QByteArray("a\r\n2") << QByteArray("a") << 2 << QByteArray() << 0;
+    QTest::newRow("language, leading space") << QByteArray("a\r\n 2") << QByteArray("a") << 2 << QByteArray() << 0;
+    QTest::newRow("language, trailing space") << QByteArray("a\r\n2 ") << QByteArray("a") << 3 << QByteArray() << 0;
+    QTest::newRow("language as a word") << QByteArray("a\r\ntwo") << QByteArray("a") << 3 << QByteArray() << 0;
+    QTest::newRow("language 7 held") << QByteArray("a\r\n7") << QByteArray("a") << 7 << QByteArray() << 0;
+    QTest::newRow("language hex") << QByteArray("a\r\n$2\r\n\r\n0x1F") << QByteArray("a") << 2 << QByteArray() << 31;
+    QTest::newRow("negative values") << QByteArray("a\r\n-1\r\n\r\n-5") << QByteArray("a") << -1 << QByteArray() << -5;
+    QTest::newRow("out of range") << QByteArray("a\r\n2147483648\r\n\r\n99999999999") << QByteArray("a") << 3 << QByteArray() << 0;
+    QTest::newRow("first line spaces only") << QByteArray("  \t\r\n1") << unset << 1 << QByteArray() << 0;
+    QTest::newRow("first line kept untrimmed") << QByteArray("  5.1.2.3 \r\n1") << QByteArray("  5.1.2.3 ") << 1 << QByteArray() << 0;
+    QTest::newRow("reserved trimmed") << QByteArray("a\r\n1\r\n  keep me \t\r\n2") << QByteArray("a") << 1 << QByteArray("keep me") << 2;
+    QTest::newRow("lines after the fourth") << QByteArray("a\r\n1\r\nr\r\n2\r\n9\r\n9") << QByteArray("a") << 1 << QByteArray("r") << 2;
+    QTest::newRow("LF only") << QByteArray("a\n2\nr\n3\n") << QByteArray("a") << 2 << QByteArray("r") << 3;
+    QTest::newRow("CR only") << QByteArray("a\r2\rr\r3\r") << QByteArray("a") << 2 << QByteArray("r") << 3;
+    QTest::newRow("NUL in third line") << QByteArray("a\r\n2\r\nr\0x\r\n3", 12) << QByteArray("a") << 2 << QByteArray("r") << 0;
+    QTest::newRow("binary garbage") << QByteArray("\x01\xff\x80\r\n\x02\x03\r\n\xfe") << QByteArray("\x01\xff\x80") << 3 << QByteArray("\xfe") << 0;
+}
+
+void TestAliasFiles::loadSettings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, field);
+    QFETCH(int, language);
+    QFETCH(QByteArray, reserved);
+    QFETCH(int, skin);
+
+    writeFile(SettingsFileName, file);
+    m_settings.skinIndex = 9;
+    m_settings.reservedLine = "stale";
+    RecordingHost host(m_settings);
+    loadAliasData(m_table, m_settings, host);
+
+    QCOMPARE(host.field, field);
+    QCOMPARE(m_settings.languageCode, language);
+    QCOMPARE(m_settings.reservedLine, reserved);
+    QCOMPARE(m_settings.skinIndex, skin);
+    QCOMPARE(host.count("applySkin"), 1);
+    QCOMPARE(host.count("applyLanguage"), 1);
+}
+
+// A skin that cannot be applied falls back to the first skin; so does a
+// fourth line that is no integer.
+void TestAliasFiles::skinFallback_data()
+{
+    QTest::addColumn<QByteArray>("fourthLine");
+    QTest::addColumn<bool>("skinThrows");
+    QTest::addColumn<QStringList>("skinCalls");
+
+    QTest::newRow("applied") << QByteArray("4") << false << QStringList{"applySkin(4,reserved=)"};
+    QTest::newRow("throws") << QByteArray("4") << true << QStringList{"applySkin(4,reserved=)", "applySkin(0,reserved=)"};
+    QTest::newRow("no integer") << QByteArray("four") << false << QStringList{"applySkin(0,reserved=)"};
+    QTest::newRow("missing") << QByteArray() << false << QStringList{"applySkin(0,reserved=)"};
+}
+
+void TestAliasFiles::skinFallback()
+{
+    QFETCH(QByteArray, fourthLine);
+    QFETCH(bool, skinThrows);
+    QFETCH(QStringList, skinCalls);
+
+    writeFile(SettingsFileName, "5.1.1.1\r\n1\r\nr\r\n" + fourthLine);
+    RecordingHost host(m_settings);
+    if (skinThrows)
+        host.failingSkin = [](qint32 index) { return index != 0; };
+    loadAliasData(m_table, m_settings, host);
+
+    QStringList calls = host.calls.filter("applySkin");
+    QCOMPARE(calls, skinCalls);
+    QCOMPARE(m_settings.skinIndex, skinCalls.size() == 1 && fourthLine == "4" ? 4 : 0);
+    QCOMPARE(m_settings.reservedLine, Text("r"));
+}
+
+// The first line, then the language, the skin, the reserved line, the
+// texts, and the aliases last.
+void TestAliasFiles::loadOrder()
+{
+    writeFile(SettingsFileName, "5.1.1.1\r\n2\r\nr\r\n3\r\n");
+    writeFile(AliasFileName, "a b\r\n");
+    RecordingHost host(m_settings);
+    m_table.setObserver([&](int, int row) {
+        if (row == 1)
+            host.calls << QStringLiteral("row 1");
+    });
+    loadAliasData(m_table, m_settings, host);
+    QCOMPARE(host.calls, (QStringList{"setLocalAddress(5.1.1.1)", "applySkin(3,reserved=)", "applyLanguage(2)",
+                                      "row 1", "row 1"}));
+    QCOMPARE(m_settings.reservedLine, Text("r"));
+}
+
+void TestAliasFiles::loadAliases_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("one pair") << QByteArray("5.0.0.1 5.0.0.9\r\n") << QStringList{"1:5.0.0.1|5.0.0.9"};
+    QTest::newRow("empty line keeps its row") << QByteArray("a 1\r\n\r\nb 2")
+                                              << QStringList{"1:a|1", "3:b|2"};
+    QTest::newRow("no space, leading space, spaces only")
+        << QByteArray("5.0.0.9\n 5.0.0.8\n   \nx  y z \n") << QStringList{"1:|5.0.0.9", "2:|5.0.0.8", "4:x|y z"};
+    QTest::newRow("guest without destination") << QByteArray("a \r\n") << QStringList{"1:a|"};
+    QTest::newRow("only a NUL") << QByteArray(1, '\0') << QStringList();
+    QTest::newRow("NUL mid-file") << QByteArray("a 1\r\nb\0 2\r\nc 3", 14) << QStringList{"1:a|1", "2:|b"};
+    QTest::newRow("binary garbage") << QByteArray("\xff\xfe \x01\x02\r\x80") << QStringList{QString::fromLatin1("1:\xff\xfe|"), QString::fromLatin1("2:|\x80")};
+
+    QByteArray many;
+    QStringList expected;
+    for (int i = 1; i <= 150; ++i) {
+        many += "g" + QByteArray::number(i) + " d" + QByteArray::number(i) + "\r\n";
+        if (i <= 99)
+            expected << QStringLiteral("%1:g%1|d%1").arg(i);
+    }
+    QTest::newRow("lines after the 99th ignored") << many << expected;
+
+    const QByteArray longLine(1 << 20, '7');
+    QTest::newRow("long line") << "a " + longLine + "\r\nb c" << QStringList{"1:a|" + QString::fromLatin1(longLine), "2:b|c"};
+}
+
+void TestAliasFiles::loadAliases()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, rows);
+    fillTable();
+    writeFile(AliasFileName, file);
+    RecordingHost host(m_settings);
+    loadAliasData(m_table, m_settings, host);
+    QCOMPARE(::rows(m_table), rows);
+}
+
+// A file that exists but cannot be read ends the load there, after the
+// settings and the texts.
+void TestAliasFiles::loadUnreadableAliasFile()
+{
+    writeFile(SettingsFileName, "5.1.1.1\r\n1\r\n");
+    QVERIFY(QDir().mkdir(AliasFileName));
+    fillTable();
+    RecordingHost host(m_settings);
+    QVERIFY_THROWS_EXCEPTION(FileError, loadAliasData(m_table, m_settings, host));
+    QCOMPARE(host.field, Text("5.1.1.1"));
+    QCOMPARE(m_settings.languageCode, 1);
+    QCOMPARE(host.count("applyLanguage"), 1);
+    QCOMPARE(rows(m_table), QStringList());
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+void TestAliasFiles::saveWritesBothFormats()
+{
+    RecordingHost host(m_settings);
+    host.field = "5.12.34.56";
+    m_settings.languageCode = 1;
+    m_settings.skinIndex = 4;
+    m_table.setGuest(1, " 5.0.0.1\t");
+    m_table.setDestination(1, " 5.12.34.1 ");
+    m_table.setGuest(2, "5.0.0.2");      // no destination: guest and one space
+    m_table.setDestination(3, "5.12.34.3"); // no guest: dropped
+    m_table.setGuest(4, "  ");
+    m_table.setGuest(5, "a b");          // inner space written as it is
+    m_table.setDestination(5, "x");
+
+    saveAliasData(m_table, m_settings, host);
+
+    const QByteArray settingsFile = readFile(SettingsFileName);
+    QCOMPARE(settingsFile, QByteArray("5.12.34.56\r\n1\r\n\r\n4\r\n"));
+    QCOMPARE(settingsFile.size(), qsizetype(20));
+    QCOMPARE(readFile(AliasFileName), QByteArray("5.0.0.1 5.12.34.1\r\n5.0.0.2 \r\na b x\r\n"));
+
+    // Read back: the inner space now cuts the guest.
+    QCOMPARE(rows(m_table), (QStringList{"1:5.0.0.1|5.12.34.1", "2:5.0.0.2|", "3:a|b x"}));
+}
+
+// Saving reads both files back: pairs move up, the settings come back from
+// the file (negative and unknown values included), and the texts are put
+// in place once by the load and once more afterwards.
+void TestAliasFiles::saveMovesPairsUpAndReloads()
+{
+    writeFile(AliasFileName, "a 1\r\n\r\nb 2\r\n");
+    RecordingHost host(m_settings);
+    loadAliasData(m_table, m_settings, host);
+    QCOMPARE(rows(m_table), (QStringList{"1:a|1", "3:b|2"}));
+
+    host.field = "  5.1.2.3";
+    m_settings.languageCode = 7;
+    m_settings.skinIndex = -2;
+    m_settings.reservedLine = "kept";
+    m_table.setCell(0, 0, "shown heading");
+    host.calls.clear();
+
+    saveAliasData(m_table, m_settings, host);
+
+    QCOMPARE(readFile(AliasFileName), QByteArray("a 1\r\nb 2\r\n"));
+    QCOMPARE(readFile(SettingsFileName), QByteArray("  5.1.2.3\r\n7\r\nkept\r\n-2\r\n"));
+    QCOMPARE(rows(m_table), (QStringList{"1:a|1", "2:b|2"}));
+    QCOMPARE(host.calls, (QStringList{"setLocalAddress(  5.1.2.3)", "applySkin(-2,reserved=)",
+                                      "applyLanguage(7)", "applyLanguage(7)"}));
+    QCOMPARE(m_settings.languageCode, 7);
+    QCOMPARE(m_settings.skinIndex, -2);
+    QCOMPARE(m_settings.reservedLine, Text("kept"));
+    QCOMPARE(m_table.cell(0, 0), texts::loaderGuestHeading());
+}
+
+void TestAliasFiles::saveEmptyTable()
+{
+    writeFile(AliasFileName, "old 1\r\n");
+    writeFile(SettingsFileName, "5.1.1.1\r\n1\r\n\r\n0\r\nextra\r\n");
+    RecordingHost host(m_settings);
+    loadAliasData(m_table, m_settings, host);
+    m_table.setGuest(1, " ");
+    saveAliasData(m_table, m_settings, host);
+    QCOMPARE(QFileInfo(AliasFileName).size(), qint64(0));
+    QCOMPARE(readFile(SettingsFileName), QByteArray("5.1.1.1\r\n1\r\n\r\n0\r\n"));
+}
+
+// A save that cannot write one of the files changes neither file, nor the
+// table, nor the settings, and names the file in its error.
+void TestAliasFiles::failedSaveKeepsFiles_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<bool>("asFolder"); // else a read-only file
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("aliases.txt a folder") << QString(AliasFileName) << true << "Is a directory";
+    QTest::newRow("meuip.txt a folder") << QString(SettingsFileName) << true << "Is a directory";
+    QTest::newRow("aliases.txt read-only") << QString(AliasFileName) << false << "Permission denied";
+    QTest::newRow("meuip.txt read-only") << QString(SettingsFileName) << false << "Permission denied";
+}
+
+void TestAliasFiles::failedSaveKeepsFiles()
+{
+    QFETCH(QString, blocked);
+    QFETCH(bool, asFolder);
+    QFETCH(QString, reason);
+
+    const QByteArray oldAliases("old 5.0.0.1\r\n");
+    const QByteArray oldSettings("5.0.0.9\r\n2\r\n\r\n1\r\n");
+    const QString other = blocked == QLatin1String(AliasFileName) ? SettingsFileName : AliasFileName;
+    if (asFolder) {
+        QVERIFY(QDir().mkdir(blocked));
+    } else {
+        writeFile(blocked, blocked == QLatin1String(AliasFileName) ? oldAliases : oldSettings);
+        QVERIFY(QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    writeFile(other, other == QLatin1String(AliasFileName) ? oldAliases : oldSettings);
+
+    RecordingHost host(m_settings);
+    host.field = "5.1.1.1";
+    m_settings.languageCode = 1;
+    m_table.setGuest(1, "new");
+    m_table.setGuest(2, "");
+    m_table.setDestination(2, "5.1.1.2");
+
+    try {
+        saveAliasData(m_table, m_settings, host);
+        QFAIL("the save did not fail");
+    } catch (const FileError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::current().absoluteFilePath(blocked), reason));
+    }
+
+    QCOMPARE(host.calls, QStringList());
+    QCOMPARE(rows(m_table), (QStringList{"1:new|", "2:|5.1.1.2"}));
+    QCOMPARE(m_settings.languageCode, 1);
+    QCOMPARE(readFile(AliasFileName), asFolder && blocked == QLatin1String(AliasFileName) ? QByteArray("<missing>") : oldAliases);
+    QCOMPARE(readFile(SettingsFileName), asFolder && blocked == QLatin1String(SettingsFileName) ? QByteArray("<missing>") : oldSettings);
+    // No temporary file is left behind.
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// A symbolic link stays a link and its target receives the text; a
+// replaced file keeps its permissions.
+void TestAliasFiles::saveKeepsSymlinkAndPermissions()
+{
+    QVERIFY(QDir().mkdir("data"));
+    writeFile("data/pairs.txt", "old 1\r\n");
+    if (!QFile::link("data/pairs.txt", AliasFileName))
+        QSKIP("no symbolic links here");
+    writeFile(SettingsFileName, "5.1.1.1\r\n");
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(SettingsFileName, permissions));
+
+    RecordingHost host(m_settings);
+    loadAliasData(m_table, m_settings, host);
+    m_table.setGuest(2, "new");
+    saveAliasData(m_table, m_settings, host);
+
+    const QFileInfo link(AliasFileName);
+    QVERIFY(link.isSymLink());
+    QCOMPARE(link.symLinkTarget(), QDir::current().absoluteFilePath("data/pairs.txt"));
+    QCOMPARE(readFile("data/pairs.txt"), QByteArray("old 1\r\nnew \r\n"));
+    QCOMPARE(QFileInfo(SettingsFileName).permissions() & 0x7077, permissions);
+    QCOMPARE(readFile(SettingsFileName), QByteArray("5.1.1.1\r\n3\r\n\r\n0\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestAliasFiles)
+#include "test_aliasfiles.moc"
