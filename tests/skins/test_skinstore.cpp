@@ -204,9 +204,15 @@ void TestSkinStore::everySkinParsesOnEveryKindOfControl()
         if (sheet.isEmpty())
             problems << QStringLiteral("skin %1 is empty").arg(n);
         for (const Rule &r : parseSheet(sheet))
-            for (auto it = r.decls.cbegin(); it != r.decls.cend(); ++it)
+            for (auto it = r.decls.cbegin(); it != r.decls.cend(); ++it) {
                 if (it.key().startsWith(QLatin1String("font")))
                     problems << QStringLiteral("skin %1 sets %2").arg(n).arg(it.key());
+                // Pictures a sheet names must be compiled in with it.
+                static const QRegularExpression urlRe(QStringLiteral("url\\(([^)]*)\\)"));
+                const auto url = urlRe.match(it.value());
+                if (url.hasMatch() && !QFile::exists(url.captured(1)))
+                    problems << QStringLiteral("skin %1: missing %2").arg(n).arg(url.captured(1));
+            }
         g_messages.clear();
         skins::loadFromStore(n);
         QCoreApplication::processEvents();
