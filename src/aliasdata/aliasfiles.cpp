@@ -16,27 +16,43 @@ namespace {
 constexpr int AliasLineLimit = AliasTable::LastRow; // line k fills row k, k <= 99
 constexpr int SettingsLineLimit = 4;
 constexpr qint64 ChunkSize = 64 * 1024;
+constexpr qint64 DeferLimit = 1024 * 1024; // lines longer than this are read in one piece
 
 // Cuts a stream of bytes into lines, chunk by chunk. A CR that ends one chunk
 // and an LF that starts the next are one line break. The splitter is done as
 // soon as it holds maxLines lines or meets a NUL byte.
+//
+// A line longer than deferLimit is not gathered piece by piece: the splitter
+// only notes where it lies in the stream, and the reader fetches it in one
+// piece afterwards, into a buffer of its exact size.
 class LineSplitter
 {
 public:
-    explicit LineSplitter(int maxLines) : m_maxLines(maxLines) {}
+    struct Deferred {
+        qsizetype index; // in lines()
+        qint64 start;    // position in the stream
+        qint64 length;
+    };
+
+    explicit LineSplitter(int maxLines, qint64 deferLimit = -1) : m_maxLines(maxLines), m_deferLimit(deferLimit) {}
 
     bool done() const { return m_done; }
-    QList<Text> takeLines() { return std::move(m_lines); }
+    QList<Text> &lines() { return m_lines; }
+    const QList<Deferred> &deferred() const { return m_deferred; }
 
     void feed(const char *data, qsizetype size)
     {
-        qsizetype i = 0;
+        const qint64 base = m_fed;
+        m_fed += size;
         if (m_done)
             return;
+        qsizetype i = 0;
         if (m_skipLf && size > 0) {
             m_skipLf = false;
-            if (data[0] == '\n')
+            if (data[0] == '\n') {
                 i = 1;
+                m_lineStart = base + 1;
+            }
         }
         while (i < size && !m_done) {
             // Find the next CR, LF or NUL.
@@ -47,15 +63,15 @@ public:
                     break;
                 ++j;
             }
-            m_current.append(data + i, j - i);
+            take(data + i, j - i);
             if (j == size)
                 return; // the line goes on in the next chunk
             const char c = data[j];
             if (c == '\0') {
-                finish();
+                finishAt(base + j);
                 return;
             }
-            endLine();
+            endLine(base + j);
             i = j + 1;
             if (c == '\r') {
                 if (i < size) {
@@ -65,23 +81,42 @@ public:
                     m_skipLf = true;
                 }
             }
+            m_lineStart = base + i;
         }
     }
 
     // End of the text: a last line without a break counts when it holds
     // something; a break at the very end adds no empty line.
-    void finish()
+    void finish() { finishAt(m_fed); }
+
+private:
+    void take(const char *data, qsizetype size)
+    {
+        if (m_deferring || size == 0)
+            return;
+        if (m_deferLimit >= 0 && m_current.size() + size > m_deferLimit) {
+            m_deferring = true;
+            m_current = Text();
+            return;
+        }
+        m_current.append(data, size);
+    }
+
+    void finishAt(qint64 end)
     {
         if (m_done)
             return;
-        if (!m_current.isEmpty())
-            endLine();
+        if (m_deferring || !m_current.isEmpty())
+            endLine(end);
         m_done = true;
     }
 
-private:
-    void endLine()
+    void endLine(qint64 end)
     {
+        if (m_deferring) {
+            m_deferred.append({m_lines.size(), m_lineStart, end - m_lineStart});
+            m_deferring = false;
+        }
         m_lines.append(m_current);
         m_current = Text();
         if (m_maxLines >= 0 && m_lines.size() >= m_maxLines)
@@ -89,11 +124,52 @@ private:
     }
 
     int m_maxLines;
+    qint64 m_deferLimit;
     QList<Text> m_lines;
+    QList<Deferred> m_deferred;
     Text m_current;
+    qint64 m_fed = 0;       // bytes fed so far
+    qint64 m_lineStart = 0; // where the current line began
     bool m_skipLf = false;
+    bool m_deferring = false;
     bool m_done = false;
 };
+
+// Every leading and trailing character of code 0 to 32 removed, without a
+// copy when the text is not shared.
+void trimInPlace(Text &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const char *data = text.constData();
+    while (begin < end && static_cast<unsigned char>(data[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(data[end - 1]) <= 32)
+        --end;
+    text.truncate(end);
+    text.remove(0, begin);
+}
+
+// The reading rule of an aliases.txt line, cutting the line itself: the
+// longer part keeps the line's buffer, only the shorter one is copied.
+void takeAliasLine(Text &&line, Text *guest, Text *destination)
+{
+    const qsizetype space = line.indexOf(' ');
+    if (space < 0) {
+        *guest = Text();
+        *destination = std::move(line);
+    } else if (space >= line.size() - space - 1) {
+        *destination = line.mid(space + 1);
+        line.truncate(space);
+        *guest = std::move(line);
+    } else {
+        *guest = line.left(space);
+        line.remove(0, space + 1);
+        *destination = std::move(line);
+    }
+    trimInPlace(*guest);
+    trimInPlace(*destination);
+}
 
 QString absolute(const QString &fileName)
 {
@@ -169,7 +245,7 @@ QList<Text> splitLines(const Text &bytes, int maxLines)
     LineSplitter splitter(maxLines);
     splitter.feed(bytes.constData(), bytes.size());
     splitter.finish();
-    return splitter.takeLines();
+    return std::move(splitter.lines());
 }
 
 Text joinLines(const QList<Text> &lines)
@@ -198,7 +274,7 @@ bool readLines(const QString &fileName, int maxLines, QList<Text> *lines)
     if (!file.open(QIODevice::ReadOnly))
         fail("Cannot open file", fileName, file.errorString());
 
-    LineSplitter splitter(maxLines);
+    LineSplitter splitter(maxLines, DeferLimit);
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
     while (!splitter.done()) {
         const qint64 got = file.read(chunk.data(), ChunkSize);
@@ -209,20 +285,32 @@ bool readLines(const QString &fileName, int maxLines, QList<Text> *lines)
         splitter.feed(chunk.constData(), got);
     }
     splitter.finish();
-    *lines = splitter.takeLines();
+    chunk = QByteArray();
+
+    // Fetch the long lines, each straight into a buffer of its size.
+    QList<Text> &found = splitter.lines();
+    for (const LineSplitter::Deferred &deferred : splitter.deferred()) {
+        Text line(deferred.length, Qt::Uninitialized);
+        qint64 done = 0;
+        if (file.seek(deferred.start)) {
+            while (done < deferred.length) {
+                const qint64 got = file.read(line.data() + done, deferred.length - done);
+                if (got <= 0)
+                    break;
+                done += got;
+            }
+        }
+        if (done != deferred.length)
+            fail("Cannot read file", fileName, file.errorString());
+        found[deferred.index] = std::move(line);
+    }
+    *lines = std::move(found);
     return true;
 }
 
 void parseAliasLine(const Text &line, Text *guest, Text *destination)
 {
-    const qsizetype space = line.indexOf(' ');
-    if (space < 0) {
-        *guest = Text();
-        *destination = trimmed(line);
-    } else {
-        *guest = trimmed(line.left(space));
-        *destination = trimmed(line.mid(space + 1));
-    }
+    takeAliasLine(Text(line), guest, destination);
 }
 
 QList<Text> aliasLines(const AliasTable &table)
@@ -294,10 +382,10 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
     if (readLines(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines)) {
         int row = AliasTable::FirstGuestRow;
-        for (const Text &text : std::as_const(lines)) {
+        for (Text &text : lines) {
             if (!text.isEmpty()) {
                 Text guest, destination;
-                parseAliasLine(text, &guest, &destination);
+                takeAliasLine(std::move(text), &guest, &destination);
                 table.setGuest(row, guest);
                 table.setDestination(row, destination);
             }

@@ -177,6 +177,17 @@ void TestAliasFiles::readLinesMatchesWholeText_data()
     QTest::newRow("many lines, all") << many << -1;
     QTest::newRow("many lines, 99") << many << 99;
     QTest::newRow("line over three chunks") << QByteArray(3 * chunk + 5, 'y') + "\nz" << -1;
+
+    // Lines of more than a mebibyte are fetched in one piece at the end.
+    const QByteArray huge(2 * 1024 * 1024 + 3, 'y');
+    const QByteArray crAtEnd = QByteArray(chunk - 1, 'x') + '\r';
+    QTest::newRow("huge line, then more") << "a\r\n" + huge + "\r\nb\n" + huge + 'c' << -1;
+    QTest::newRow("huge line, no break at the end") << "a\n" + huge << -1;
+    QTest::newRow("huge line ended by NUL") << "a\n" + huge + QByteArray("\0b\nc", 4) << -1;
+    QTest::newRow("huge line after CR LF across boundary") << crAtEnd + '\n' + huge + "\rz" << -1;
+    QTest::newRow("huge line after lone CR at boundary") << crAtEnd + huge + "\n\nz" << -1;
+    QTest::newRow("huge lines, limit 2") << huge + "\r\n" + huge + "\r\n" + huge << 2;
+    QTest::newRow("mebibyte line") << QByteArray(1024 * 1024, 'm') + "\n" + QByteArray(1024 * 1024 + 1, 'n') << -1;
 }
 
 void TestAliasFiles::readLinesMatchesWholeText()
