@@ -426,8 +426,8 @@ void TestAliasFiles::loadAliases()
     QCOMPARE(::rows(m_table), rows);
 }
 
-// A file that exists but cannot be read ends the load there, after the
-// settings and the texts.
+// A file that exists but cannot be read ends the load there: the steps
+// before it stay done, the later ones are skipped.
 void TestAliasFiles::loadUnreadableAliasFile()
 {
     writeFile(SettingsFileName, "5.1.1.1\r\n1\r\n");
@@ -439,6 +439,20 @@ void TestAliasFiles::loadUnreadableAliasFile()
     QCOMPARE(m_settings.languageCode, 1);
     QCOMPARE(host.count("applyLanguage"), 1);
     QCOMPARE(rows(m_table), QStringList());
+
+    // An unreadable settings file stops the load before the texts.
+    QVERIFY(QDir().rmdir(AliasFileName));
+    writeFile(AliasFileName, "a b\r\n");
+    QVERIFY(QFile::remove(SettingsFileName));
+    QVERIFY(QDir().mkdir(SettingsFileName));
+    fillTable();
+    m_settings.languageCode = 2;
+    host.calls.clear();
+    QVERIFY_THROWS_EXCEPTION(FileError, loadAliasData(m_table, m_settings, host));
+    QCOMPARE(host.calls, QStringList());
+    QCOMPARE(m_settings.languageCode, 3);
+    QCOMPARE(rows(m_table), QStringList());
+    QCOMPARE(m_table.cell(0, 0), texts::loaderGuestHeading());
 }
 
 // ---------------------------------------------------------------------------
@@ -512,35 +526,44 @@ void TestAliasFiles::saveEmptyTable()
 }
 
 // A save that cannot write one of the files changes neither file, nor the
-// table, nor the settings, and names the file in its error.
+// table, nor the settings, and names the file in its error. Every kind of
+// block here holds for root as well.
 void TestAliasFiles::failedSaveKeepsFiles_data()
 {
     QTest::addColumn<QString>("blocked");
-    QTest::addColumn<bool>("asFolder"); // else a read-only file
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("aliases.txt a folder") << QString(AliasFileName) << true << "Is a directory";
-    QTest::newRow("meuip.txt a folder") << QString(SettingsFileName) << true << "Is a directory";
-    QTest::newRow("aliases.txt read-only") << QString(AliasFileName) << false << "Permission denied";
-    QTest::newRow("meuip.txt read-only") << QString(SettingsFileName) << false << "Permission denied";
+    for (const char *name : {AliasFileName, SettingsFileName}) {
+        QTest::addRow("%s a folder", name) << QString(name) << "folder" << "Is a directory";
+        QTest::addRow("%s read-only", name) << QString(name) << "read-only" << "Permission denied";
+        QTest::addRow("%s a link into a missing folder", name) << QString(name) << "dangling link"
+                                                               << "No such file or directory";
+    }
 }
 
 void TestAliasFiles::failedSaveKeepsFiles()
 {
     QFETCH(QString, blocked);
-    QFETCH(bool, asFolder);
+    QFETCH(QString, kind);
     QFETCH(QString, reason);
 
     const QByteArray oldAliases("old 5.0.0.1\r\n");
     const QByteArray oldSettings("5.0.0.9\r\n2\r\n\r\n1\r\n");
-    const QString other = blocked == QLatin1String(AliasFileName) ? SettingsFileName : AliasFileName;
-    if (asFolder) {
+    const bool blockedIsAliases = blocked == QLatin1String(AliasFileName);
+    const QString other = blockedIsAliases ? SettingsFileName : AliasFileName;
+    QByteArray blockedBefore("<missing>");
+    if (kind == "folder") {
         QVERIFY(QDir().mkdir(blocked));
-    } else {
-        writeFile(blocked, blocked == QLatin1String(AliasFileName) ? oldAliases : oldSettings);
+    } else if (kind == "read-only") {
+        blockedBefore = blockedIsAliases ? oldAliases : oldSettings;
+        writeFile(blocked, blockedBefore);
         QVERIFY(QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    } else {
+        if (!QFile::link(QStringLiteral("missing/") + blocked, blocked))
+            QSKIP("no symbolic links here");
     }
-    writeFile(other, other == QLatin1String(AliasFileName) ? oldAliases : oldSettings);
+    writeFile(other, blockedIsAliases ? oldSettings : oldAliases);
 
     RecordingHost host(m_settings);
     host.field = "5.1.1.1";
@@ -560,10 +583,10 @@ void TestAliasFiles::failedSaveKeepsFiles()
     QCOMPARE(host.calls, QStringList());
     QCOMPARE(rows(m_table), (QStringList{"1:new|", "2:|5.1.1.2"}));
     QCOMPARE(m_settings.languageCode, 1);
-    QCOMPARE(readFile(AliasFileName), asFolder && blocked == QLatin1String(AliasFileName) ? QByteArray("<missing>") : oldAliases);
-    QCOMPARE(readFile(SettingsFileName), asFolder && blocked == QLatin1String(SettingsFileName) ? QByteArray("<missing>") : oldSettings);
+    QCOMPARE(readFile(blocked), blockedBefore);
+    QCOMPARE(readFile(other), blockedIsAliases ? oldSettings : oldAliases);
     // No temporary file is left behind.
-    QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot).size(), 2);
 }
 
 // A symbolic link stays a link and its target receives the text; a
