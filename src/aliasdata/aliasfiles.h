@@ -15,7 +15,9 @@ inline constexpr char AliasFileName[] = "aliases.txt";
 inline constexpr char SettingsFileName[] = "meuip.txt";
 
 // A file that exists but cannot be read, or cannot be written. The message
-// names the file and the system's reason.
+// (UTF-8) names the file by its absolute path and gives the system's reason:
+//   Cannot open file "/home/u/aliases.txt". Permission denied
+//   Cannot create file "/home/u/meuip.txt". Is a directory
 class FileError : public std::runtime_error
 {
 public:
