@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include <QDir>
@@ -339,43 +340,51 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     table.setCell(AliasTable::GuestCol, 0, texts::loaderGuestHeading());
     table.setCell(AliasTable::DestinationCol, 0, texts::loaderDestinationHeading());
 
+    // A settings file that cannot be read must not keep the alias file from
+    // loading: otherwise the next save would write an empty table over the
+    // user's pairs. The error is reported once the pairs are in place.
+    std::exception_ptr settingsError;
     QList<Text> lines;
-    if (readLines(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines)) {
-        if (lines.isEmpty())
-            lines.append(Text()); // an empty file reads as one empty line
-        const auto line = [&lines](int number) -> const Text * {
-            return number <= lines.size() ? &lines.at(number - 1) : nullptr;
-        };
-        qint32 value = 0;
+    try {
+        if (readLines(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines)) {
+            if (lines.isEmpty())
+                lines.append(Text()); // an empty file reads as one empty line
+            const auto line = [&lines](int number) -> const Text * {
+                return number <= lines.size() ? &lines.at(number - 1) : nullptr;
+            };
+            qint32 value = 0;
 
-        // a: the local address, untrimmed, when it holds anything
-        if (!trimmed(*line(1)).isEmpty())
-            host.setLocalAddress(*line(1));
+            // a: the local address, untrimmed, when it holds anything
+            if (!trimmed(*line(1)).isEmpty())
+                host.setLocalAddress(*line(1));
 
-        // b: the language code
-        const Text *language = line(2);
-        settings.languageCode = language && toInt32(*language, &value) ? value : 3;
+            // b: the language code
+            const Text *language = line(2);
+            settings.languageCode = language && toInt32(*language, &value) ? value : 3;
 
-        // c: the skin index; the first skin when the line is unusable or the
-        // skin cannot be applied
-        const Text *skin = line(4);
-        bool applied = false;
-        if (skin && toInt32(*skin, &value)) {
-            settings.skinIndex = value;
-            try {
-                host.applySkin();
-                applied = true;
-            } catch (...) {
+            // c: the skin index; the first skin when the line is unusable or the
+            // skin cannot be applied
+            const Text *skin = line(4);
+            bool applied = false;
+            if (skin && toInt32(*skin, &value)) {
+                settings.skinIndex = value;
+                try {
+                    host.applySkin();
+                    applied = true;
+                } catch (...) {
+                }
             }
-        }
-        if (!applied) {
-            settings.skinIndex = 0;
-            host.applySkin();
-        }
+            if (!applied) {
+                settings.skinIndex = 0;
+                host.applySkin();
+            }
 
-        // d: the reserved line, trimmed
-        if (const Text *reserved = line(3))
-            settings.reservedLine = trimmed(*reserved);
+            // d: the reserved line, trimmed
+            if (const Text *reserved = line(3))
+                settings.reservedLine = trimmed(*reserved);
+        }
+    } catch (const FileError &) {
+        settingsError = std::current_exception();
     }
 
     host.applyLanguage();
@@ -392,6 +401,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
             ++row;
         }
     }
+    if (settingsError)
+        std::rethrow_exception(settingsError);
 }
 
 void saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)

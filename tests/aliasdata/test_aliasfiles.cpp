@@ -440,7 +440,8 @@ void TestAliasFiles::loadUnreadableAliasFile()
     QCOMPARE(host.count("applyLanguage"), 1);
     QCOMPARE(rows(m_table), QStringList());
 
-    // An unreadable settings file stops the load before the texts.
+    // An unreadable settings file is reported too, but only after the pairs
+    // are loaded, so that a later save cannot write an empty table over them.
     QVERIFY(QDir().rmdir(AliasFileName));
     writeFile(AliasFileName, "a b\r\n");
     QVERIFY(QFile::remove(SettingsFileName));
@@ -448,10 +449,16 @@ void TestAliasFiles::loadUnreadableAliasFile()
     fillTable();
     m_settings.languageCode = 2;
     host.calls.clear();
-    QVERIFY_THROWS_EXCEPTION(FileError, loadAliasData(m_table, m_settings, host));
-    QCOMPARE(host.calls, QStringList());
+    try {
+        loadAliasData(m_table, m_settings, host);
+        QFAIL("an unreadable settings file was read");
+    } catch (const FileError &e) {
+        QVERIFY(QString::fromUtf8(e.what()).contains(QLatin1String(SettingsFileName)));
+    }
+    QCOMPARE(host.calls, QStringList{QStringLiteral("applyLanguage(3)")});
     QCOMPARE(m_settings.languageCode, 3);
-    QCOMPARE(rows(m_table), QStringList());
+    QCOMPARE(m_table.guest(1), Text("a"));
+    QCOMPARE(m_table.destination(1), Text("b"));
     QCOMPARE(m_table.cell(0, 0), texts::loaderGuestHeading());
 }
 
