@@ -50,7 +50,7 @@ QSize Tbtn::sizeHint() const { return QPushButton::sizeHint(); }
 
 void Tbtn::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_F1) {
         help::request(m_helpContext);
         event->accept();
         return;

@@ -43,6 +43,11 @@ void MessageBox::plain(const Text &text)
     show(Plain, toUi(texts::appTitle()), toUi(text));
 }
 
+void MessageBox::plainUi(const QString &text)
+{
+    show(Plain, toUi(texts::appTitle()), text);
+}
+
 void MessageBox::warning(const Text &text)
 {
     show(Warning, toUi(texts::warningTitle()), toUi(text));

@@ -18,6 +18,9 @@ public:
 
     // Title "Corvisel", no icon, one "OK" button.
     static void plain(const Text &text);
+    // The same box for a text that is already a UI string (a message that
+    // names a character with no Windows-1252 byte).
+    static void plainUi(const QString &text);
     // Title "Perigo", warning icon, one "OK" button.
     static void warning(const Text &text);
     // Title "Perigo", warning icon, "&Sim" (default) and "&Não"; Escape

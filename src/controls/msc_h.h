@@ -5,8 +5,10 @@
 // and padded when the user leaves the field. The rules themselves live in
 // msc_rules.h; this class wires them to the Qt line edit.
 
+#include <QClipboard>
 #include <QLineEdit>
 
+#include "controls/msc_rules.h"
 #include "texts/text.h"
 
 namespace corvisel {
@@ -87,6 +89,23 @@ public:
     // Password mode's private plain copy.
     Text plainCopy() const;
 
+    // The properties as the rules read them.
+    const msc::Props &rules() const;
+
+    // Puts exactly these characters into the field, unfiltered. Putting in
+    // the text that is already there leaves the modified flag alone (the
+    // base's setText would clear it).
+    void setText(const QString &text);
+
+    // The field's paste: the clipboard's text (the selection buffer for
+    // QClipboard::Selection) up to its first character below 32, unfiltered,
+    // replaces the selection; no text on the clipboard deletes the selection.
+    // Every way of pasting into the field comes here.
+    void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
+
+    // The clipboard's text as the paste takes it.
+    static QString clipboardLine(QClipboard::Mode mode = QClipboard::Clipboard);
+
 signals:
     // Every key the field passes on to its base key handling (F1 never).
     void keyDown(int key);
@@ -102,6 +121,11 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void typeCharacter(char32_t ch);
+    void insertTyped(const QString &s);
+    void runExitSteps();
+    void applyAlignment();
+
     struct Private;
     Private *d;
 };

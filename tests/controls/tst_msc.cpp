@@ -1,0 +1,724 @@
+// Tmsc driven the way a user drives it: keys, the clipboard, the focus.
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "controls/helphook.h"
+#include "controls/messagebox.h"
+#include "controls/msc_h.h"
+#include "texts/texts.h"
+
+using namespace corvisel;
+
+namespace {
+
+Text t(const char *utf8) { return fromUi(QString::fromUtf8(utf8)); }
+
+QStringList shownTexts()
+{
+    QStringList out;
+    for (const MessageBox::Record &r : MessageBox::shown())
+        out << r.text;
+    return out;
+}
+
+QStringList ui(const QList<Text> &texts)
+{
+    QStringList out;
+    for (const Text &x : texts)
+        out << toUi(x);
+    return out;
+}
+
+// One character as a key press carrying that text, as a keyboard sends it.
+void typeText(QWidget *w, const QString &s)
+{
+    for (const QChar c : s)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// "Name=value" steps on the thirteen properties (and MaxLength).
+void apply(Tmsc &f, const QString &step)
+{
+    const QString name = step.section(QLatin1Char('='), 0, 0);
+    const QString value = step.section(QLatin1Char('='), 1);
+    const bool on = value == QLatin1String("1");
+    if (name == "Alignment") f.setAlignmentMode(Tmsc::TAlignment(value.toInt()));
+    else if (name == "EspacoDuplo") f.setEspacoDuplo(on);
+    else if (name == "EspacoInicial") f.setEspacoInicial(on);
+    else if (name == "Espacos") f.setEspacos(on);
+    else if (name == "Letras") f.setLetras(on);
+    else if (name == "Acentos") f.setAcentos(on);
+    else if (name == "Livre") f.setLivre(on);
+    else if (name == "Numeros") f.setNumeros(on);
+    else if (name == "CaractersPermitidos") f.setCaractersPermitidos(t(value.toUtf8().constData()));
+    else if (name == "DuplasNegadas") f.setDuplasNegadas(t(value.toUtf8().constData()));
+    else if (name == "Codigo") f.setCodigo(on);
+    else if (name == "ComZeros") f.setComZeros(on);
+    else if (name == "Password") f.setPassword(on);
+    else if (name == "MaxLength") f.setMaxLengthValue(value.toInt());
+    else if (name == "ReadOnly") f.setReadOnly(on);
+    else QFAIL(qPrintable("unknown step " + step));
+}
+
+QString read(const Tmsc &f, const QString &name)
+{
+    if (name == "Alignment") return QString::number(f.alignmentMode());
+    if (name == "EspacoDuplo") return QString::number(f.espacoDuplo());
+    if (name == "EspacoInicial") return QString::number(f.espacoInicial());
+    if (name == "Espacos") return QString::number(f.espacos());
+    if (name == "Letras") return QString::number(f.letras());
+    if (name == "Acentos") return QString::number(f.acentos());
+    if (name == "Codigo") return QString::number(f.codigo());
+    if (name == "CharCase") return QString::number(f.charCase());
+    return QStringLiteral("?");
+}
+
+// A window with the field and one other control to take the focus.
+struct Form {
+    QWidget window;
+    Tmsc *field;
+    QPushButton *other;
+
+    Form()
+    {
+        field = new Tmsc(&window);
+        field->move(4, 4);
+        other = new QPushButton(QStringLiteral("other"), &window);
+        other->move(4, 40);
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+    }
+
+    void makeAddressField()
+    {
+        field->setNumeros(true);
+        field->setCaractersPermitidos(".");
+        field->setEspacos(true);
+        field->setText1252("0.0.0.0");
+    }
+
+    // Focus in the field, caret at the end, nothing selected.
+    void enter()
+    {
+        field->setFocus();
+        field->deselect();
+        field->end(false);
+    }
+};
+
+} // namespace
+
+class TestMsc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void creationValues();
+    void addressField_data();
+    void addressField();
+    void otherCombinations_data();
+    void otherCombinations();
+    void inputMethodCommit();
+    void setterRules_data();
+    void setterRules();
+    void alignmentFollowsProperty();
+    void exitSteps_data();
+    void exitSteps();
+    void exitStepsNeedAChange();
+    void programTextAndModifiedFlag();
+    void paste_data();
+    void paste();
+    void pasteIsNotLimited();
+    void contextMenuPaste();
+    void middleButtonPaste();
+    void passwordMode();
+    void helpKey();
+    void enterAndEscapeStayInField();
+    void entrySelectsAll();
+    void realMessageBoxForRefusedKey();
+};
+
+void TestMsc::init()
+{
+    MessageBox::setAutoAnswer(MessageBox::Ok);
+    MessageBox::clearShown();
+    help::resetLastRequested();
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestMsc::cleanup() { MessageBox::setAutoAnswer(MessageBox::NoAnswer); }
+
+void TestMsc::creationValues()
+{
+    Tmsc f;
+    QCOMPARE(f.alignmentMode(), Tmsc::taLeftJustify);
+    QVERIFY(!f.espacoDuplo() && !f.espacoInicial() && f.espacos());
+    QVERIFY(!f.letras() && !f.acentos() && !f.livre() && !f.numeros());
+    QVERIFY(f.caractersPermitidos().isEmpty() && f.duplasNegadas().isEmpty());
+    QVERIFY(!f.codigo() && !f.comZeros() && !f.password());
+    QCOMPARE(f.hint(), QString::fromUtf8("Preencher o campo com a informação requerida"));
+    QVERIFY(f.showHint());
+    QCOMPARE(f.toolTip(), f.hint());
+    QCOMPARE(f.size(), QSize(121, 21));
+    QCOMPARE(f.font().family(), QStringLiteral("Courier"));
+    QCOMPARE(f.font().pointSize(), 12);
+    QVERIFY(f.font().fixedPitch());
+    QCOMPARE(f.helpContext(), 1);
+    QVERIFY(f.text().isEmpty());
+    QVERIFY(f.autoSelect());
+    QCOMPARE(f.maxLengthValue(), 0);
+    QCOMPARE(f.charCase(), Tmsc::ecNormal);
+    QVERIFY(!f.isReadOnly());
+    QVERIFY(f.plainCopy().isEmpty());
+    QVERIFY(f.alignment() & Qt::AlignLeft);
+    f.setShowHint(false);
+    QVERIFY(f.toolTip().isEmpty());
+}
+
+void TestMsc::addressField_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("message");
+
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    auto refused = [](unsigned char c) { return toUi(texts::characterRefused(c)); };
+    auto ch = [](const char *utf8) { return QString::fromUtf8(utf8); };
+
+    QTest::newRow("digit") << int(Qt::Key_5) << none << "5" << "0.0.0.05" << QString();
+    QTest::newRow("keypad digit") << int(Qt::Key_9) << int(Qt::KeypadModifier) << "9" << "0.0.0.09" << QString();
+    QTest::newRow("full stop") << int(Qt::Key_Period) << none << "." << "0.0.0.0." << QString();
+    QTest::newRow("a") << int(Qt::Key_A) << none << "a" << "0.0.0.0" << refused('a');
+    QTest::newRow("A") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << "0.0.0.0" << refused('A');
+    QTest::newRow("e acute") << int(Qt::Key_Eacute) << none << ch("é") << "0.0.0.0" << refused(233);
+    QTest::newRow("c cedilla") << int(Qt::Key_Ccedilla) << none << ch("ç") << "0.0.0.0" << refused(231);
+    QTest::newRow("minus") << int(Qt::Key_Minus) << none << "-" << "0.0.0.0" << refused('-');
+    QTest::newRow("space") << int(Qt::Key_Space) << none << " " << "0.0.0.0" << ch("O caracter   (32) não é permitido");
+    QTest::newRow("euro sign") << int(Qt::Key_unknown) << none << ch("€") << "0.0.0.0" << refused(128);
+    QTest::newRow("omega, no 1252 byte") << int(Qt::Key_unknown) << none << ch("Ω") << "0.0.0.0"
+                                         << ch("O caracter Ω (937) não é permitido");
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b" << "0.0.0." << QString();
+    QTest::newRow("ctrl+c") << int(Qt::Key_C) << ctrl << "" << "0.0.0.0" << QString();
+    QTest::newRow("ctrl+v") << int(Qt::Key_V) << ctrl << "" << "0.0.0.012" << QString();
+    QTest::newRow("ctrl+x") << int(Qt::Key_X) << ctrl << "" << "0.0.0.0" << refused(24);
+    QTest::newRow("ctrl+x with its text") << int(Qt::Key_X) << ctrl << "\x18" << "0.0.0.0" << refused(24);
+    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << ctrl << "" << "0.0.0.0" << refused(26);
+    QTest::newRow("return") << int(Qt::Key_Return) << none << "\r" << "0.0.0.0" << QString();
+    QTest::newRow("enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << "0.0.0.0" << QString();
+    QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b" << "0.0.0.0" << QString();
+    QTest::newRow("ctrl+j (line feed)") << int(Qt::Key_J) << ctrl << "" << "0.0.0.0" << QString();
+    QTest::newRow("left arrow") << int(Qt::Key_Left) << none << "" << "0.0.0.0" << QString();
+}
+
+void TestMsc::addressField()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, keyText);
+    QFETCH(QString, expected);
+    QFETCH(QString, message);
+
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    const int caret = form.field->cursorPosition();
+
+    QTest::sendKeyEvent(QTest::Click, form.field, Qt::Key(key), keyText, Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(form.field->text(), expected);
+    QCOMPARE(shownTexts(), message.isNull() ? QStringList() : QStringList{message});
+    if (expected == QLatin1String("0.0.0.0") && key != Qt::Key_Left)
+        QCOMPARE(form.field->cursorPosition(), caret);
+    QCOMPARE(form.field->isModified(), expected != QLatin1String("0.0.0.0"));
+    QCOMPARE(QApplication::focusWidget(), form.field);
+}
+
+void TestMsc::otherCombinations_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("messages");
+
+    auto refused = [](const char *utf8) { return toUi(texts::characterRefused(uchar(t(utf8).at(0)))); };
+    const QString spaces = toUi(texts::spacesRefused());
+
+    QTest::newRow("defaults refuse everything") << QStringList{} << QString::fromUtf8("a1é-")
+                                                << QString() << QStringList{refused("a"), refused("1"), refused("é"), refused("-")};
+    QTest::newRow("permitted xX") << QStringList{"CaractersPermitidos=xX"} << "xXy" << "xX" << QStringList{refused("y")};
+    QTest::newRow("permitted accent still refused") << QStringList{"CaractersPermitidos=é"} << QString::fromUtf8("é")
+                                                    << QString() << QStringList{refused("é")};
+    QTest::newRow("letras+livre") << QStringList{"Letras=1", "Livre=1"} << QString::fromUtf8("áÁç")
+                                  << QString::fromUtf8("Áç") << QStringList{refused("á")};
+    QTest::newRow("code: x accepted as X") << QStringList{"Codigo=1", "CaractersPermitidos=X"} << "xX"
+                                           << "XX" << QStringList{};
+    QTest::newRow("espacos false: one message") << QStringList{"Espacos=0", "Livre=1"} << " -" << "-"
+                                                << QStringList{spaces};
+    QTest::newRow("livre: character without 1252 byte") << QStringList{"Livre=1"} << QString::fromUtf8("Ω€")
+                                                        << QString::fromUtf8("Ω€") << QStringList{};
+    QTest::newRow("max length stops typing") << QStringList{"Numeros=1", "MaxLength=3"} << "12345" << "123"
+                                             << QStringList{};
+    QTest::newRow("read-only: filter runs, text stays") << QStringList{"Numeros=1", "ReadOnly=1"} << "1a"
+                                                        << QString() << QStringList{refused("a")};
+}
+
+void TestMsc::otherCombinations()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, messages);
+
+    Form form;
+    for (const QString &s : setup)
+        apply(*form.field, s);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    typeText(form.field, typed);
+    QCOMPARE(form.field->text(), expected);
+    QCOMPARE(shownTexts(), messages);
+}
+
+void TestMsc::inputMethodCommit()
+{
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    QInputMethodEvent e;
+    e.setCommitString(QStringLiteral("1a2"));
+    QApplication::sendEvent(form.field, &e);
+    QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
+    QCOMPARE(shownTexts(), QStringList{toUi(texts::characterRefused('a'))});
+}
+
+void TestMsc::setterRules_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString spaces = toUi(texts::codeSpacesRefused());
+    const QString accents = toUi(texts::codeAccentsRefused());
+    const QString centre = toUi(texts::codeAlignmentRefused());
+
+    QTest::newRow("letras false clears acentos") << QStringList{"Acentos=1", "Letras=0"}
+                                                 << QStringList{"Letras=0", "Acentos=0"} << QStringList{};
+    QTest::newRow("acentos true sets letras") << QStringList{"Acentos=1"} << QStringList{"Letras=1", "Acentos=1"}
+                                              << QStringList{};
+    QTest::newRow("codigo on and off") << QStringList{"EspacoInicial=1", "EspacoDuplo=1", "Acentos=1", "Codigo=1", "Codigo=0"}
+                                       << QStringList{"Codigo=0", "CharCase=1", "EspacoInicial=0", "EspacoDuplo=0",
+                                                      "Acentos=0", "Letras=1"}
+                                       << QStringList{};
+    QTest::newRow("code: espacos false refused") << QStringList{"Codigo=1", "Espacos=0"} << QStringList{"Espacos=1"}
+                                                 << QStringList{spaces};
+    QTest::newRow("code: espacoDuplo true refused") << QStringList{"Codigo=1", "EspacoDuplo=1"}
+                                                    << QStringList{"EspacoDuplo=0"} << QStringList{spaces};
+    QTest::newRow("code: espacoInicial true refused") << QStringList{"Codigo=1", "EspacoInicial=1"}
+                                                      << QStringList{"EspacoInicial=0"} << QStringList{spaces};
+    QTest::newRow("code: espacos false then true") << QStringList{"Espacos=0", "Codigo=1", "Espacos=1"}
+                                                   << QStringList{"Espacos=0"} << QStringList{spaces};
+    QTest::newRow("code: same value is silent") << QStringList{"Codigo=1", "Espacos=1", "EspacoInicial=0", "Acentos=0", "Alignment=0"}
+                                                << QStringList{"Espacos=1"} << QStringList{};
+    QTest::newRow("code: acentos refused") << QStringList{"Codigo=1", "Acentos=1"}
+                                           << QStringList{"Acentos=0", "Letras=0"} << QStringList{accents};
+    QTest::newRow("code: centre refused") << QStringList{"Codigo=1", "Alignment=2"} << QStringList{"Alignment=0"}
+                                          << QStringList{centre};
+    QTest::newRow("code: right allowed") << QStringList{"Codigo=1", "Alignment=1"} << QStringList{"Alignment=1"}
+                                         << QStringList{};
+    QTest::newRow("stored centred code loads") << QStringList{"Alignment=2", "Codigo=1"}
+                                               << QStringList{"Alignment=2", "Codigo=1"} << QStringList{};
+    QTest::newRow("code: letras free") << QStringList{"Codigo=1", "Letras=1", "Letras=0"}
+                                       << QStringList{"Letras=0"} << QStringList{};
+}
+
+void TestMsc::setterRules()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, messages);
+
+    Tmsc f;
+    for (const QString &s : steps)
+        apply(f, s);
+    for (const QString &e : expected) {
+        const QString name = e.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(name + QLatin1Char('=') + read(f, name), e);
+    }
+    QCOMPARE(shownTexts(), messages);
+}
+
+void TestMsc::alignmentFollowsProperty()
+{
+    Tmsc f;
+    f.setText1252("ab");
+    f.setAlignmentMode(Tmsc::taRightJustify);
+    QVERIFY(f.alignment() & Qt::AlignRight);
+    f.setAlignmentMode(Tmsc::taCenter);
+    QVERIFY(f.alignment() & Qt::AlignHCenter);
+    QCOMPARE(f.text(), QStringLiteral("ab"));
+}
+
+void TestMsc::exitSteps_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList codeEnds{toUi(texts::codeBadFirst('-')), toUi(texts::codeBadLast('-'))};
+
+    QTest::newRow("code -AB-") << QStringList{"Codigo=1", "Letras=1", "Livre=1"} << "-AB-" << "-AB-" << codeEnds;
+    QTest::newRow("code made of a minus sign") << QStringList{"Codigo=1", "Livre=1"} << "-" << "-" << codeEnds;
+    QTest::newRow("a--b..c doubled") << QStringList{"Letras=1", "Livre=1", "DuplasNegadas=-."} << "a--b..c"
+                                     << "a--b..c" << QStringList{toUi(texts::doubledRefused('-'))};
+    QTest::newRow("ComZeros MaxLength 6") << QStringList{"Numeros=1", "ComZeros=1", "MaxLength=6"} << "42"
+                                          << "000042" << QStringList{};
+    QTest::newRow("ComZeros no limit") << QStringList{"Numeros=1", "ComZeros=1"} << "42" << "42" << QStringList{};
+    QTest::newRow("right-justify MaxLength 5") << QStringList{"Letras=1", "Alignment=1", "MaxLength=5"} << "ab"
+                                               << "   ab" << QStringList{};
+    QTest::newRow("spaces tidied") << QStringList{"Letras=1", "CaractersPermitidos= "} << "  a   b " << "a b "
+                                   << QStringList{};
+}
+
+void TestMsc::exitSteps()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, messages);
+
+    Form form;
+    for (const QString &s : setup)
+        apply(*form.field, s);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    typeText(form.field, typed);
+    QVERIFY(form.field->isModified());
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(form.field->text(), expected);
+    QCOMPARE(shownTexts(), messages);
+    if (messages.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), form.other);
+    } else {
+        // Back in the field, whole text selected, the button never kept it.
+        QCOMPARE(QApplication::focusWidget(), form.field);
+        QCOMPARE(form.field->selectedText(), expected);
+        QVERIFY(!form.other->hasFocus());
+    }
+    QCOMPARE(form.field->isModified(), expected == typed);
+}
+
+void TestMsc::exitStepsNeedAChange()
+{
+    Form form;
+    apply(*form.field, "Codigo=1");
+    form.field->setText1252("  -AB-  ");
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.other);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(form.field->text(), QStringLiteral("  -AB-  "));
+
+    // A change in a read-only field runs no step either.
+    Form ro;
+    ro.field->setText1252("  x");
+    ro.field->setReadOnly(true);
+    QVERIFY(QTest::qWaitForWindowActive(&ro.window));
+    ro.enter();
+    QGuiApplication::clipboard()->setText(QStringLiteral(" y"));
+    QTest::keyClick(ro.field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ro.field, Qt::Key_Tab);
+    QCOMPARE(ro.field->text(), QStringLiteral("  x"));
+}
+
+void TestMsc::programTextAndModifiedFlag()
+{
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.field->setText1252(t("é a  b"));
+    QCOMPARE(form.field->text1252(), t("é a  b")); // unfiltered
+    QVERIFY(!form.field->isModified());
+    form.enter();
+    QTest::keyClick(form.field, Qt::Key_Backspace);
+    QVERIFY(form.field->isModified());
+    form.field->setText(form.field->text()); // same text: flag kept
+    QVERIFY(form.field->isModified());
+    form.field->setText1252("1.2.3.4");
+    QVERIFY(!form.field->isModified());
+}
+
+void TestMsc::paste_data()
+{
+    QTest::addColumn<int>("how"); // 0 Ctrl+V, 1 Shift+Insert
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("line break cuts") << 0 << "5.1.2.3\nx" << false << 0 << 7 << "5.1.2.3";
+    QTest::newRow("shift+insert") << 1 << "5.1.2.3\r\nx" << false << 0 << 7 << "5.1.2.3";
+    QTest::newRow("tab cuts, unfiltered") << 0 << QString::fromUtf8("a é -\tb") << false << 7 << 0
+                                          << QString::fromUtf8("0.0.0.0a é -");
+    QTest::newRow("at caret") << 0 << "9" << false << 2 << 0 << "0.90.0.0";
+    QTest::newRow("replaces selection") << 0 << "77" << false << 2 << 3 << "0.77.0";
+    QTest::newRow("picture deletes selection") << 0 << "" << true << 0 << 7 << "";
+    QTest::newRow("empty clipboard deletes selection") << 1 << "" << false << 1 << 2 << "0.0.0";
+    QTest::newRow("not in 1252 becomes ?") << 0 << QString::fromUtf8("1Ω") << false << 7 << 0 << "0.0.0.01?";
+}
+
+void TestMsc::paste()
+{
+    QFETCH(int, how);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, image);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, expected);
+
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    if (image) {
+        auto *data = new QMimeData;
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        data->setImageData(picture);
+        QGuiApplication::clipboard()->setMimeData(data);
+    } else if (!clipboard.isEmpty()) {
+        QGuiApplication::clipboard()->setText(clipboard);
+    }
+    form.field->setSelection(selStart, selLength);
+    if (selLength == 0)
+        form.field->setCursorPosition(selStart);
+
+    if (how == 0)
+        QTest::keyClick(form.field, Qt::Key_V, Qt::ControlModifier);
+    else
+        QTest::keyClick(form.field, Qt::Key_Insert, Qt::ShiftModifier);
+
+    QCOMPARE(form.field->text(), expected);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(form.field->isModified());
+}
+
+void TestMsc::pasteIsNotLimited()
+{
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    const QString big(40000, QLatin1Char('7'));
+    QGuiApplication::clipboard()->setText(big);
+    QTest::keyClick(form.field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.field->text().size(), big.size());
+    form.field->setText(big + big);
+    QCOMPARE(form.field->text().size(), 2 * big.size());
+}
+
+void TestMsc::contextMenuPaste()
+{
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    form.field->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("a b\nc"));
+
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), form.field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form.field, &e);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *pasteAction = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+    if (!pasteAction)
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String("edit-paste"))
+                pasteAction = a;
+    QVERIFY(pasteAction);
+    QVERIFY(pasteAction->isEnabled());
+    pasteAction->trigger();
+    menu->close();
+    QCOMPARE(form.field->text(), QStringLiteral("a b"));
+    QVERIFY(form.field->isModified());
+}
+
+void TestMsc::middleButtonPaste()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("this platform has no selection buffer");
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    QGuiApplication::clipboard()->setText(QStringLiteral("xy\nz"), QClipboard::Selection);
+    QTest::mouseClick(form.field, Qt::MiddleButton, {}, QPoint(5, 5));
+    QCOMPARE(form.field->text(), QStringLiteral("xy"));
+}
+
+void TestMsc::passwordMode()
+{
+    Form form;
+    apply(*form.field, "Letras=1");
+    apply(*form.field, "Password=1");
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    QTest::keyClicks(form.field, "ab");
+    QCOMPARE(form.field->text(), QStringLiteral("**"));
+    QCOMPARE(form.field->plainCopy(), Text("ab"));
+    QTest::keyClick(form.field, Qt::Key_Backspace);
+    QCOMPARE(form.field->text(), QStringLiteral("*"));
+    QCOMPARE(form.field->plainCopy(), Text("a"));
+    QTest::keyClick(form.field, Qt::Key_Backspace);
+    QTest::keyClick(form.field, Qt::Key_Backspace);
+    QCOMPARE(form.field->text(), QString());
+    QCOMPARE(form.field->plainCopy(), Text());
+    // Pasted text shows as itself and stays out of the copy.
+    QGuiApplication::clipboard()->setText(QStringLiteral("pw"));
+    QTest::keyClick(form.field, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(form.field->text(), QStringLiteral("pw"));
+    QCOMPARE(form.field->plainCopy(), Text());
+}
+
+void TestMsc::helpKey()
+{
+    Form form;
+    form.field->setHelpContext(7);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    QSignalSpy keys(form.field, &Tmsc::keyDown);
+    QTest::keyClick(form.field, Qt::Key_F1);
+    QCOMPARE(help::lastRequested(), 7);
+    QCOMPARE(keys.count(), 0);
+    QTest::keyClick(form.field, Qt::Key_F2);
+    QCOMPARE(keys.count(), 1);
+    QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_F2));
+    QCOMPARE(help::lastRequested(), 7);
+}
+
+void TestMsc::enterAndEscapeStayInField()
+{
+    QDialog dialog;
+    auto *field = new Tmsc(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->move(0, 40);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+    QSignalSpy clicks(ok, &QPushButton::clicked);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    // Tab still leaves the field.
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+}
+
+void TestMsc::entrySelectsAll()
+{
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.other->setFocus();
+    QTest::keyClick(form.other, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form.field);
+    QCOMPARE(form.field->selectedText(), QStringLiteral("0.0.0.0"));
+
+    form.other->setFocus();
+    QTest::mouseClick(form.field, Qt::LeftButton, {}, QPoint(3, 10));
+    QCOMPARE(QApplication::focusWidget(), form.field);
+    QVERIFY(!form.field->hasSelectedText());
+
+    form.other->setFocus();
+    form.field->setAutoSelect(false);
+    QTest::keyClick(form.other, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form.field);
+    form.field->deselect();
+    form.other->setFocus();
+    form.field->setFocus(Qt::OtherFocusReason);
+    QVERIFY(!form.field->hasSelectedText());
+}
+
+void TestMsc::realMessageBoxForRefusedKey()
+{
+    MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+
+    QString seen;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    closer.start();
+    QTest::keyClick(form.field, Qt::Key_A);
+    closer.stop();
+
+    QCOMPARE(seen, QStringLiteral("Corvisel|") + toUi(texts::characterRefused('a')));
+    QCOMPARE(form.field->text(), QStringLiteral("0.0.0.0"));
+    // The field goes on taking keys once the box is closed.
+    QTest::keyClick(form.field, Qt::Key_1);
+    QCOMPARE(form.field->text(), QStringLiteral("0.0.0.01"));
+
+    // A bad code on leaving: a real box, then the focus comes back.
+    Form code;
+    apply(*code.field, "Codigo=1");
+    apply(*code.field, "Livre=1");
+    apply(*code.field, "Letras=1");
+    QVERIFY(QTest::qWaitForWindowActive(&code.window));
+    code.enter();
+    QTest::keyClicks(code.field, "A-");
+    closer.start();
+    QTest::keyClick(code.field, Qt::Key_Tab);
+    closer.stop();
+    QVERIFY(seen.endsWith(toUi(texts::codeBadLast('-'))));
+    QCOMPARE(code.window.focusWidget(), code.field);
+    code.window.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), code.field);
+    QCOMPARE(code.field->selectedText(), QStringLiteral("A-"));
+}
+
+QTEST_MAIN(TestMsc)
+#include "tst_msc.moc"

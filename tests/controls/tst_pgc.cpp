@@ -1,0 +1,39 @@
+// Tpgc: creation values; F1 goes the base control's way.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "controls/helphook.h"
+#include "controls/pgc_h.h"
+
+using namespace corvisel;
+
+class TestPgc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creationValues();
+    void f1IsNotHelp();
+};
+
+void TestPgc::creationValues()
+{
+    Tpgc p;
+    QCOMPARE(p.font().family(), QStringLiteral("Courier"));
+    QCOMPARE(p.font().pointSize(), 12);
+    QCOMPARE(p.helpContext(), 1);
+}
+
+void TestPgc::f1IsNotHelp()
+{
+    Tpgc p;
+    p.addTab(new QWidget, QStringLiteral("a"));
+    p.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    help::resetLastRequested();
+    QTest::keyClick(&p, Qt::Key_F1);
+    QCOMPARE(help::lastRequested(), 0);
+}
+
+QTEST_MAIN(TestPgc)
+#include "tst_pgc.moc"
