@@ -72,7 +72,9 @@ public:
     void setCharCase(TEditCharCase value);
     bool autoSelect() const;
     void setAutoSelect(bool value);
-    // 0 means no limit.
+    // The field's MaxLength: 0 means no limit. It limits typing and pasting;
+    // text set by the program is never cut. The base's own maxLength() stays
+    // at its largest value and is not meant to be changed.
     int maxLengthValue() const;
     void setMaxLengthValue(int value);
     int helpContext() const;

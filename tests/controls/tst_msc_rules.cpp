@@ -163,6 +163,10 @@ void TestMscRules::passwordPlainCopy()
     filterKey(p, 8, &plain);
     filterKey(p, 8, &plain);
     QCOMPARE(plain, Text());
+    // Ctrl+V is a character like any other here: it goes on as "*".
+    QCOMPARE(int(filterKey(p, 22, &plain).ch), int('*'));
+    QCOMPARE(plain, Text("\x16"));
+    filterKey(p, 8, &plain);
     // A refused character stays out of the copy.
     const KeyResult r = filterKey(p, '1', &plain);
     QVERIFY(r.discard);
