@@ -98,6 +98,9 @@ TFormAliases::~TFormAliases()
 {
     if (FormAliases == this)
         FormAliases = nullptr;
+    // The grid's model watches m_table: both go before the table does.
+    delete StringGrid1;
+    StringGrid1 = nullptr;
 }
 
 void TFormAliases::createControls()

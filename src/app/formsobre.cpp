@@ -55,7 +55,9 @@ TFormSobre::TFormSobre(QWidget *parent)
     auto *scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("scroller"));
     scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(false);
+    // Resizable, so the scroll bars follow the size both ways; the page
+    // itself has a fixed size and keeps the controls where they are.
+    scroller->setWidgetResizable(true);
     scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     page = new QWidget;
     page->setObjectName(QStringLiteral("page"));

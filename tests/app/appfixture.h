@@ -1,0 +1,101 @@
+#pragma once
+// What every test of the application shell needs: an empty folder as the
+// current directory, a fake resolver, a fake web opener and error sound,
+// message boxes answered ahead, and the program-wide values as at start.
+
+#include <optional>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "aliasdata/localaddress.h"
+#include "aliasdata/settings.h"
+#include "app/app.h"
+#include "app/formaliases.h"
+#include "app/formsobre.h"
+#include "app/platform.h"
+#include "controls/messagebox.h"
+#include "texts/texts.h"
+
+namespace corvisel {
+
+class AppFixture
+{
+public:
+    AppFixture()
+    {
+        Q_ASSERT(folder.isValid());
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        setResolver([this]() -> std::optional<Text> {
+            ++lookups;
+            return resolved;
+        });
+        platform::setWebOpener([this](const QString &address) { opened << address; });
+        platform::setBeeper([this] { ++beeps; });
+        MessageBox::setAutoAnswer(MessageBox::Yes);
+        MessageBox::setNextAnswer(MessageBox::NoAnswer);
+        MessageBox::clearShown();
+        settings() = Settings();
+        texts::messageTexts() = texts::MessageTexts();
+    }
+
+    ~AppFixture()
+    {
+        destroyWindows();
+        setResolver({});
+        platform::setWebOpener({});
+        platform::setBeeper({});
+        MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+        MessageBox::setNextAnswer(MessageBox::NoAnswer);
+        QDir::setCurrent(previousDir);
+    }
+
+    // A file of the current folder, byte for byte.
+    static void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString &name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Both windows as at start-up; the main window shown.
+    TFormAliases *start(bool show = true)
+    {
+        createWindows();
+        if (show) {
+            showMainWindow();
+            if (!QTest::qWaitForWindowExposed(FormAliases))
+                qWarning("main window not exposed");
+        }
+        return FormAliases;
+    }
+
+    // The texts of the message boxes asked for so far, as "kind|title|text".
+    static QStringList boxes()
+    {
+        static const char *const kinds[] = {"plain", "warning", "question", "error"};
+        QStringList list;
+        for (const MessageBox::Record &r : MessageBox::shown())
+            list << QStringLiteral("%1|%2|%3").arg(QLatin1String(kinds[r.kind]), r.title, r.text);
+        return list;
+    }
+
+    QTemporaryDir folder;
+    QString previousDir;
+    std::optional<Text> resolved = Text("5.1.2.3");
+    int lookups = 0;
+    int beeps = 0;
+    QStringList opened;
+};
+
+} // namespace corvisel

@@ -1,0 +1,614 @@
+// The main window: its controls, the road of a guest, the close flow, the
+// start-up steps, detection, languages, the error box and the keyboard.
+
+#include <memory>
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "appfixture.h"
+#include "controls/btn_h.h"
+#include "controls/img_h.h"
+#include "controls/lbl_h.h"
+#include "controls/msc_h.h"
+#include "controls/pgc_h.h"
+#include "skins/skinstore.h"
+
+using namespace corvisel;
+
+namespace {
+
+QString ui(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// Replaces a field's text by typing, as a user would.
+void typeInto(Tmsc *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+QString gridText(TFormAliases *w, int tableRow)
+{
+    const QAbstractItemModel *m = w->StringGrid1->model();
+    return m->data(m->index(tableRow - 1, 0)).toString();
+}
+
+} // namespace
+
+class TestFormAliases : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+    void init() { f = std::make_unique<AppFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void controlsAtTheirPlaces_data();
+    void controlsAtTheirPlaces();
+    void windowFrameAndFonts();
+    void roadOfAGuest();
+    void closeFlow_data();
+    void closeFlow();
+    void closeAgainAfterNo();
+    void startUp_data();
+    void startUp();
+    void failingLoadStillOpensTheWindow();
+    void detection_data();
+    void detection();
+    void languages_data();
+    void languages();
+    void failedSaveShowsTheErrorBox();
+    void enterKey_data();
+    void enterKey();
+    void tabOrderAndAccelerators();
+    void gridEditsTheTableInPlace();
+    void skinButtonCycles();
+    void refusedAdditionKeepsTheState();
+
+private:
+    std::unique_ptr<AppFixture> f;
+};
+
+void TestFormAliases::controlsAtTheirPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("parentName");
+    QTest::newRow("pgc1") << "pgc1" << "corvisel::Tpgc" << QRect(4, 4, 345, 113) << "FormAliases";
+    QTest::newRow("img1") << "img1" << "corvisel::Timg" << QRect(16, 22, 90, 51) << "TabSheet2";
+    QTest::newRow("img2") << "img2" << "corvisel::Timg" << QRect(127, 22, 90, 51) << "TabSheet2";
+    QTest::newRow("img3") << "img3" << "corvisel::Timg" << QRect(235, 22, 90, 51) << "TabSheet2";
+    QTest::newRow("lblIPMaquina") << "lblIPMaquina" << "corvisel::Tlbl" << QRect(48, 124, 261, 18) << "FormAliases";
+    QTest::newRow("mscMeuIP") << "mscMeuIP" << "corvisel::Tmsc" << QRect(96, 152, 165, 21) << "FormAliases";
+    QTest::newRow("btnGravar") << "btnGravar" << "corvisel::Tbtn" << QRect(8, 192, 105, 45) << "FormAliases";
+    QTest::newRow("StringGrid1") << "StringGrid1" << "QTableView" << QRect(121, 193, 220, 156) << "FormAliases";
+    QTest::newRow("btnSair") << "btnSair" << "QPushButton" << QRect(8, 252, 105, 45) << "FormAliases";
+    QTest::newRow("BitBtnSkin") << "BitBtnSkin" << "QPushButton" << QRect(8, 312, 105, 45) << "FormAliases";
+    QTest::newRow("lblIPConvidado") << "lblIPConvidado" << "corvisel::Tlbl" << QRect(120, 364, 217, 18) << "FormAliases";
+    QTest::newRow("btnSobre") << "btnSobre" << "QPushButton" << QRect(8, 372, 105, 45) << "FormAliases";
+    QTest::newRow("mscIPConvidado") << "mscIPConvidado" << "corvisel::Tmsc" << QRect(120, 396, 141, 21) << "FormAliases";
+    QTest::newRow("btnNovoIP") << "btnNovoIP" << "corvisel::Tbtn" << QRect(280, 396, 61, 25) << "FormAliases";
+}
+
+void TestFormAliases::controlsAtTheirPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QRect, place);
+    QFETCH(QString, parentName);
+    TFormAliases *w = f->start();
+    QWidget *control = w->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+    QCOMPARE(control->geometry(), place);
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QVERIFY(control->isVisible());
+}
+
+void TestFormAliases::windowFrameAndFonts()
+{
+    TFormAliases *w = f->start();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Corvisel"));
+    QCOMPARE(w->size(), QSize(354, 429));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(w->font().pixelSize(), 11);
+    QCOMPARE(w->StringGrid1->font().pixelSize(), 11);
+
+    struct Expect { QWidget *control; int pixels; const char *family; };
+    const Expect fonts[] = {
+        {w->pgc1, 16, "Courier"},        {w->lblIPMaquina, 16, "Courier"},
+        {w->mscMeuIP, 16, "Courier"},    {w->btnGravar, 15, "Courier"},
+        {w->btnSair, 15, "MS Sans Serif"}, {w->BitBtnSkin, 15, "MS Sans Serif"},
+        {w->lblIPConvidado, 16, "Courier"}, {w->btnSobre, 15, "MS Sans Serif"},
+        {w->mscIPConvidado, 16, "Courier"}, {w->btnNovoIP, 16, "Courier"},
+    };
+    for (const Expect &e : fonts) {
+        QCOMPARE(e.control->font().pixelSize(), e.pixels);
+        QCOMPARE(e.control->font().family(), QLatin1String(e.family));
+    }
+
+    // The flags show their hints and the hand; the buttons and fields none.
+    QCOMPARE(w->img1->toolTip(), ui("Português"));
+    QCOMPARE(w->img2->toolTip(), ui("Spanish"));
+    QCOMPARE(w->img3->toolTip(), ui("English"));
+    QCOMPARE(w->img1->cursor().shape(), Qt::PointingHandCursor);
+    for (QWidget *quiet : std::initializer_list<QWidget *>{w->btnGravar, w->btnNovoIP, w->mscMeuIP,
+                                                          w->mscIPConvidado, w->btnSair})
+        QVERIFY2(quiet->toolTip().isEmpty(), qPrintable(quiet->objectName()));
+    QCOMPARE(w->btnGravar->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(w->btnGravar->isDefault());
+    QVERIFY(!w->btnNovoIP->isDefault());
+    QCOMPARE(w->btnNovoIP->text(), QStringLiteral("&Ok"));
+    QCOMPARE(w->btnGravar->iconSize(), QSize(32, 32));
+    QCOMPARE(w->btnGravar->spacing(), 1);
+    QCOMPARE(w->btnNovoIP->spacing(), 1);
+
+    // The address fields take digits and "." and start at "0.0.0.0" (the
+    // guest field; the local one was detected).
+    for (Tmsc *field : {w->mscMeuIP, w->mscIPConvidado}) {
+        QVERIFY(field->numeros());
+        QCOMPARE(field->caractersPermitidos(), QByteArray("."));
+        QVERIFY(!field->letras() && !field->acentos() && !field->livre() && field->espacos());
+        QCOMPARE(field->alignmentMode(), Tmsc::taLeftJustify);
+    }
+    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("0.0.0.0"));
+
+    // The grid: one column of 216, heading row, 99 guest rows of 24, no
+    // horizontal bar, no row numbers, one cell at a time.
+    QTableView *grid = w->StringGrid1;
+    QCOMPARE(grid->model()->columnCount(), 1);
+    QCOMPARE(grid->model()->rowCount(), 99);
+    QCOMPARE(grid->columnWidth(0), 216);
+    QCOMPARE(grid->rowHeight(0), 24);
+    QCOMPARE(grid->horizontalHeader()->height(), 24);
+    QVERIFY(grid->horizontalHeader()->isVisible());
+    QVERIFY(!grid->verticalHeader()->isVisible());
+    QVERIFY(grid->showGrid());
+    QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+
+    // The page of the flags is the active page and its tab is hidden.
+    QCOMPARE(w->pgc1->currentWidget(), w->TabSheet2);
+    QVERIFY(!w->pgc1->tabBar()->isVisible());
+}
+
+void TestFormAliases::roadOfAGuest()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    TFormAliases *w = f->start();
+    QCOMPARE(f->lookups, 0);
+    QCOMPARE(w->changeState(), Unchanged);
+
+    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("5.7.7.7"));
+    MessageBox::clearShown();
+    QTest::mouseClick(w->btnNovoIP, Qt::LeftButton);
+    QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|IP 5.7.7.7 added")});
+    QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
+    QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
+    QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
+    QCOMPARE(w->changeState(), Unsaved);
+    QCOMPARE(w->tag(), 2);
+    QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("<missing>"));
+
+    MessageBox::clearShown();
+    QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+    QVERIFY(AppFixture::boxes().isEmpty());
+    QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.7.7.7 5.12.34.1\r\n"));
+    QCOMPARE(AppFixture::read("meuip.txt"), QByteArray("5.12.34.56\r\n3\r\n\r\n0\r\n"));
+    QCOMPARE(w->changeState(), Saved);
+    QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
+
+    QTest::mouseClick(w->btnSair, Qt::LeftButton);
+    QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|Restart the computer")});
+    QVERIFY(!w->isVisible());
+}
+
+void TestFormAliases::closeFlow_data()
+{
+    QTest::addColumn<QString>("before");  // what the user did: a = add, s = save, l/k = language/skin, e = edit a cell
+    QTest::addColumn<int>("answer");      // to the discard question
+    QTest::addColumn<bool>("byButton");   // btnSair, or the close box
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("closed");
+    const QString q = QStringLiteral("question|Perigo|Data not saved. Discart ?");
+    const QString r = QStringLiteral("plain|Corvisel|Restart the computer");
+    QTest::newRow("unchanged") << "" << int(MessageBox::Yes) << true << QStringList{} << true;
+    QTest::newRow("language, skin and cell edits") << "lke" << int(MessageBox::Yes) << false << QStringList{} << true;
+    QTest::newRow("saved") << "s" << int(MessageBox::Yes) << true << QStringList{r} << true;
+    QTest::newRow("unsaved, yes") << "a" << int(MessageBox::Yes) << false << QStringList{q, r} << true;
+    QTest::newRow("unsaved, no") << "a" << int(MessageBox::No) << true << QStringList{q} << false;
+    QTest::newRow("unsaved, dialog closed") << "a" << int(MessageBox::Closed) << false << QStringList{q, r} << true;
+    QTest::newRow("saved then added") << "asa" << int(MessageBox::Yes) << true << QStringList{q, r} << true;
+}
+
+void TestFormAliases::closeFlow()
+{
+    QFETCH(QString, before);
+    QFETCH(int, answer);
+    QFETCH(bool, byButton);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, closed);
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    TFormAliases *w = f->start();
+    int guest = 1;
+    for (QChar step : before) {
+        if (step == 'a') {
+            typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.%1").arg(guest++));
+            w->btnNovoIPClick();
+        } else if (step == 's') {
+            w->btnGravarClick();
+        } else if (step == 'l') {
+            QTest::mouseClick(w->img1, Qt::LeftButton);
+            QTest::mouseClick(w->img3, Qt::LeftButton);
+        } else if (step == 'k') {
+            QTest::mouseClick(w->BitBtnSkin, Qt::LeftButton);
+        } else if (step == 'e') {
+            w->StringGrid1->model()->setData(w->StringGrid1->model()->index(4, 0), QStringLiteral("5.3.3.3"));
+        }
+    }
+    const ChangeState state = w->changeState();
+    MessageBox::clearShown();
+    MessageBox::setAutoAnswer(MessageBox::Answer(answer));
+    if (byButton)
+        QTest::mouseClick(w->btnSair, Qt::LeftButton);
+    else
+        w->close();
+    QCOMPARE(AppFixture::boxes(), shown);
+    QCOMPARE(w->isVisible(), !closed);
+    QCOMPARE(w->changeState(), state);
+}
+
+void TestFormAliases::closeAgainAfterNo()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    TFormAliases *w = f->start();
+    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    w->btnNovoIPClick();
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(MessageBox::No);
+    w->close();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
+    // Asked again, answered yes: the notice, and the guest is never saved.
+    w->close();
+    QCOMPARE(AppFixture::boxes().size(), 3);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("<missing>"));
+}
+
+void TestFormAliases::startUp_data()
+{
+    QTest::addColumn<QByteArray>("meuip");  // "<none>": no file
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("lookups");
+    QTest::newRow("no meuip.txt") << QByteArray("<none>") << "5.1.2.3" << 1;
+    QTest::newRow("empty meuip.txt") << QByteArray("") << "5.1.2.3" << 1;
+    QTest::newRow("stored 5") << QByteArray("5.12.34.56\r\n1\r\n\r\n0\r\n") << "5.12.34.56" << 0;
+    QTest::newRow("stored 0.0.0.0") << QByteArray("0.0.0.0\r\n") << "5.1.2.3" << 1;
+    QTest::newRow("stored other 0") << QByteArray("0.9.9.9\r\n") << "5.1.2.3" << 1;
+    QTest::newRow("stored blank first") << QByteArray(" 5.12.34.56\r\n") << " 5.12.34.56" << 0;
+    QTest::newRow("blank line keeps the field") << QByteArray("   \r\n") << "5.1.2.3" << 1;
+}
+
+void TestFormAliases::startUp()
+{
+    QFETCH(QByteArray, meuip);
+    QFETCH(QString, field);
+    QFETCH(int, lookups);
+    if (meuip != "<none>")
+        f->write("meuip.txt", meuip);
+    f->write("aliases.txt", "5.0.0.1 5.0.0.9\r\n\r\n5.0.0.3 5.0.0.8\r\n");
+    TFormAliases *w = f->start(false);
+    QVERIFY(FormSobre);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!FormSobre->isVisible());
+    QCOMPARE(w->mscMeuIP->text(), field);
+    QCOMPARE(f->lookups, lookups);
+    QCOMPARE(w->aliasTable().guest(1), Text("5.0.0.1"));
+    QCOMPARE(w->aliasTable().destination(1), Text("5.0.0.9"));
+    QCOMPARE(w->aliasTable().guest(2), Text());
+    QCOMPARE(w->aliasTable().guest(3), Text("5.0.0.3"));
+    QCOMPARE(gridText(w, 3), QStringLiteral("5.0.0.3"));
+    QVERIFY(AppFixture::boxes().isEmpty());
+    QCOMPARE(w->changeState(), Unchanged);
+
+    showMainWindow();
+    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 0"));
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget(),
+             static_cast<QWidget *>(w->btnGravar));
+    // Centred on the screen.
+    const QPoint middle = w->screen()->availableGeometry().center();
+    QVERIFY(qAbs(w->frameGeometry().center().x() - middle.x()) <= 1);
+    QVERIFY(qAbs(w->frameGeometry().center().y() - middle.y()) <= 1);
+}
+
+void TestFormAliases::failingLoadStillOpensTheWindow()
+{
+    // meuip.txt exists but cannot be read: the error box, and the rest of
+    // FormCreate (sockets, detection) is skipped.
+    QVERIFY(QDir().mkdir(QStringLiteral("meuip.txt")));
+    TFormAliases *w = f->start();
+    const QStringList shown = AppFixture::boxes();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(QStringLiteral("error|Corvisel|")), qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains(QStringLiteral("meuip.txt")), qPrintable(shown[0]));
+    QVERIFY(shown[0].endsWith(QLatin1Char('.')));
+    QCOMPARE(f->lookups, 0);
+    QCOMPARE(w->mscMeuIP->text(), QStringLiteral("0.0.0.0"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->changeState(), Unchanged);
+}
+
+void TestFormAliases::detection_data()
+{
+    QTest::addColumn<QByteArray>("meuip");
+    QTest::addColumn<QByteArray>("resolved"); // "<fail>": the look-up fails
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("warning");     // empty: none
+    const QString en = QStringLiteral("Adress IP the Hamachi not detected. Active the Hamachi !!");
+    QTest::newRow("hamachi") << QByteArray() << QByteArray("5.12.34.56") << "5.12.34.56" << QString();
+    QTest::newRow("50 to 59") << QByteArray() << QByteArray("55.1.2.3") << "55.1.2.3" << QString();
+    QTest::newRow("local network") << QByteArray() << QByteArray("192.168.0.10") << "0.0.0.0" << en;
+    QTest::newRow("failed look-up") << QByteArray() << QByteArray("<fail>") << "0.0.0.0" << en;
+    QTest::newRow("other 0 address reset") << QByteArray("0.7.7.7\r\n") << QByteArray("<fail>") << "0.0.0.0" << en;
+    QTest::newRow("portuguese") << QByteArray("0.0.0.0\r\n1\r\n") << QByteArray("10.0.0.1") << "0.0.0.0"
+                                << ui("Endereço IP do Hamachi não detectado. Ative o Hamachi !!");
+    QTest::newRow("spanish") << QByteArray("0.0.0.0\r\n2\r\n") << QByteArray("10.0.0.1") << "0.0.0.0"
+                             << ui("Endereço IP del Hamachi no listado. Active el Hamachi !!");
+    QTest::newRow("code 7") << QByteArray("0.0.0.0\r\n7\r\n") << QByteArray("10.0.0.1") << "0.0.0.0" << en;
+}
+
+void TestFormAliases::detection()
+{
+    QFETCH(QByteArray, meuip);
+    QFETCH(QByteArray, resolved);
+    QFETCH(QString, field);
+    QFETCH(QString, warning);
+    if (!meuip.isEmpty())
+        f->write("meuip.txt", meuip);
+    f->resolved = resolved == "<fail>" ? std::nullopt : std::optional<Text>(resolved);
+    TFormAliases *w = f->start(false);
+    QCOMPARE(f->lookups, 1);
+    QCOMPARE(w->mscMeuIP->text(), field);
+    if (warning.isEmpty()) {
+        QCOMPARE(f->beeps, 0);
+        QVERIFY(AppFixture::boxes().isEmpty());
+    } else {
+        QCOMPARE(f->beeps, 1);
+        QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("warning|Perigo|") + warning});
+    }
+    // Detection changes no state and writes nothing.
+    QCOMPARE(w->changeState(), Unchanged);
+    QCOMPARE(QDir().exists(QStringLiteral("aliases.txt")), false);
+}
+
+void TestFormAliases::languages_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("byFlag");
+    QTest::addColumn<QStringList>("captions"); // heading, destination heading, save, exit, about, local label, guest label
+    QTest::addColumn<QStringList>("messages"); // restart, discard, about caption, version
+    const QStringList pt = {ui("IP Convidado - Click para editar"), ui("IP Destino"), ui("&Gravar"), ui("&Sair"),
+                            ui("&Sobre"), ui("IP do Hamachi na sua máquina"), ui("&Incluir IP do Convidado")};
+    const QStringList ptm = {ui("É necessário reinicializar o computador após as alterações"),
+                             ui("Dados não salvos. Descartar ?"), ui("Sobre"), ui("Corvisel versão 1.0 (Freeware)")};
+    const QStringList es = {ui("IP Invitado - Click para editar"), ui("IP Destino"), ui("&Grabar"), ui("&Salir"),
+                            ui("&Sobre"), ui("IP del Hamachi en su maquina"), ui("&Incluir IP del Invitado")};
+    const QStringList esm = {ui("Reinicie el pc"), ui("Datos sin Grabar. Descartar ?"), ui("Sobre"),
+                             ui("Corvisel version 1.0 (Freeware)")};
+    const QStringList en = {ui("IP Guest - Click to edit"), ui("IP Destine"), ui("&Save"), ui("&Exit"),
+                            ui("&About"), ui("IP of the Hamachi in your pc"), ui("&Input IP of Guest")};
+    const QStringList enm = {ui("Restart the computer"), ui("Data not saved. Discart ?"), ui("About"),
+                             ui("Corvisel version 1.0 (Freeware)")};
+    // Code 7: the loader's headings and the design captions; no messages.
+    const QStringList other = {ui("IP Convidado - Clique para editar"), ui("IP Destino"), ui("&Gravar"),
+                               ui("&Sair"), ui("S&obre"), ui("IP do Hamachi na sua máquina"),
+                               ui("&Incluir IP de convidado")};
+    QTest::newRow("1 by flag") << 1 << true << pt << ptm;
+    QTest::newRow("2 by flag") << 2 << true << es << esm;
+    QTest::newRow("3 by flag") << 3 << true << en << enm;
+    QTest::newRow("1 stored") << 1 << false << pt << ptm;
+    QTest::newRow("2 stored") << 2 << false << es << esm;
+    QTest::newRow("3 stored") << 3 << false << en << enm;
+    QTest::newRow("7 stored") << 7 << false << other << QStringList{QString(), QString(), QString(), QString()};
+}
+
+void TestFormAliases::languages()
+{
+    QFETCH(int, code);
+    QFETCH(bool, byFlag);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, messages);
+    f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(byFlag ? 3 : code) + "\r\n");
+    TFormAliases *w = f->start();
+    if (byFlag) {
+        // Another language first, so that the click is seen to change it.
+        QTest::mouseClick(code == 2 ? w->img1 : w->img2, Qt::LeftButton);
+        QTest::mouseClick(code == 1 ? w->img1 : code == 2 ? w->img2 : w->img3, Qt::LeftButton);
+    }
+    QCOMPARE(settings().languageCode, code);
+    const QStringList got = {
+        w->StringGrid1->model()->headerData(0, Qt::Horizontal).toString(),
+        toUi(w->aliasTable().cell(1, 0)),
+        w->btnGravar->text(), w->btnSair->text(), w->btnSobre->text(),
+        w->lblIPMaquina->text(), w->lblIPConvidado->text()};
+    QCOMPARE(got, captions);
+    const texts::MessageTexts &m = texts::messageTexts();
+    QCOMPARE((QStringList{toUi(m.restartNotice), toUi(m.discardQuestion), toUi(m.aboutCaption),
+                          toUi(m.versionLine)}),
+             messages);
+    // Never the window's caption, the Ok button or the state.
+    QCOMPARE(w->windowTitle(), QStringLiteral("Corvisel"));
+    QCOMPARE(w->btnNovoIP->text(), QStringLiteral("&Ok"));
+    QCOMPARE(w->changeState(), Unchanged);
+    QCOMPARE(AppFixture::read("meuip.txt").count('\n'), 2);
+}
+
+void TestFormAliases::failedSaveShowsTheErrorBox()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    TFormAliases *w = f->start();
+    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    w->btnNovoIPClick();
+    QVERIFY(QDir().mkdir(QStringLiteral("aliases.txt")));
+    MessageBox::clearShown();
+    QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+    const QStringList shown = AppFixture::boxes();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(QStringLiteral("error|Corvisel|")), qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("aliases.txt")))),
+             qPrintable(shown[0]));
+    QVERIFY2(shown[0].endsWith(QLatin1Char('.')) && !shown[0].endsWith(QStringLiteral("..")), qPrintable(shown[0]));
+    // The window stays as it was: state, table, and meuip.txt untouched.
+    QCOMPARE(w->changeState(), Unsaved);
+    QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
+    QCOMPARE(AppFixture::read("meuip.txt"), QByteArray("5.12.34.56\r\n"));
+    QVERIFY(w->isVisible());
+    // And it is still usable: the next handler runs.
+    MessageBox::clearShown();
+    QTest::mouseClick(w->img1, Qt::LeftButton);
+    QCOMPARE(w->btnGravar->text(), QStringLiteral("&Gravar"));
+}
+
+void TestFormAliases::enterKey_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("adds");
+    QTest::newRow("guest field") << "mscIPConvidado" << false << false;
+    QTest::newRow("local field") << "mscMeuIP" << false << false;
+    QTest::newRow("save button") << "btnGravar" << true << false;
+    QTest::newRow("ok button") << "btnNovoIP" << false << true;
+    QTest::newRow("grid") << "StringGrid1" << true << false;
+    QTest::newRow("page control") << "pgc1" << true << false;
+}
+
+void TestFormAliases::enterKey()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, saves);
+    QFETCH(bool, adds);
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    QWidget *target = w->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    MessageBox::clearShown();
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(QFile::exists(QStringLiteral("aliases.txt")), saves);
+    QCOMPARE(w->aliasTable().guest(1) == "5.7.7.7", adds);
+    QCOMPARE(w->changeState(), saves ? Saved : adds ? Unsaved : Unchanged);
+    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("5.7.7.7"));
+}
+
+void TestFormAliases::tabOrderAndAccelerators()
+{
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->btnGravar));
+    const QStringList expected = {"btnSair", "mscMeuIP", "btnNovoIP", "mscIPConvidado", "btnSobre",
+                                  "StringGrid1", "BitBtnSkin", "pgc1", "btnGravar"};
+    QStringList got;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        got << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    QCOMPARE(got, expected);
+
+    // Alt+I, the guest label's accelerator, puts the focus into the guest field.
+    QTest::keyClick(w, Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->mscIPConvidado));
+    // Alt+S (the Save caption in English) saves.
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(QFile::exists(QStringLiteral("meuip.txt"))); // an accelerator animates the click
+    QCOMPARE(w->changeState(), Saved);
+}
+
+void TestFormAliases::gridEditsTheTableInPlace()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QTableView *grid = w->StringGrid1;
+    // Any text goes in, unfiltered, and only into the guest cell.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_A); // typing opens the cell's editor
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("b c"));
+    QTest::keyClick(editor, Qt::Key_Return); // the editor takes Enter for itself
+    QVERIFY(!QFile::exists(QStringLiteral("aliases.txt.tmp")));
+    QTRY_COMPARE(w->aliasTable().guest(1), Text("ab c")); // committed from the event loop
+    QCOMPARE(w->StringGrid1->model()->data(w->StringGrid1->model()->index(0, 0)).toString(), QStringLiteral("ab c"));
+    QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
+    QCOMPARE(w->changeState(), Unchanged);
+    QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n"));
+
+    // The grid follows the table: an addition shows at once.
+    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    w->btnNovoIPClick();
+    QCOMPARE(gridText(w, 2), QStringLiteral("5.7.7.7"));
+    // The heading row is the header and cannot be edited.
+    QCOMPARE(grid->model()->rowCount(), 99);
+    QVERIFY(!(grid->model()->headerData(0, Qt::Horizontal).toString().isEmpty()));
+}
+
+void TestFormAliases::skinButtonCycles()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n16\r\n");
+    TFormAliases *w = f->start();
+    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 16"));
+    QCOMPARE(skins::current(), 16);
+    QTest::mouseClick(w->BitBtnSkin, Qt::LeftButton);
+    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 0"));
+    QCOMPARE(skins::current(), 0);
+    QCOMPARE(w->changeState(), Unchanged);
+    // A negative stored number shows itself with skin 0.
+    f.reset();
+    f = std::make_unique<AppFixture>();
+    f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n-2\r\n");
+    w = f->start();
+    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin -2"));
+    QCOMPARE(skins::current(), 0);
+    QVERIFY(AppFixture::boxes().isEmpty());
+}
+
+void TestFormAliases::refusedAdditionKeepsTheState()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    f->write("aliases.txt", "5.7.7.7 5.12.34.1\r\n");
+    TFormAliases *w = f->start();
+    w->btnGravarClick();
+    QCOMPARE(w->changeState(), Saved);
+    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    MessageBox::clearShown();
+    w->btnNovoIPClick();
+    QCOMPARE(AppFixture::boxes(),
+             QStringList{ui("plain|Corvisel|IP Convidado 5.7.7.7 já consta na lista")});
+    QCOMPARE(w->changeState(), Saved);
+    // An empty guest: nothing at all.
+    typeInto(w->mscIPConvidado, QString());
+    MessageBox::clearShown();
+    w->btnNovoIPClick();
+    QVERIFY(AppFixture::boxes().isEmpty());
+}
+
+QTEST_MAIN(TestFormAliases)
+#include "test_formaliases.moc"

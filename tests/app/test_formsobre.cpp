@@ -1,0 +1,201 @@
+// The About box: its controls, the texts it fills at creation and on every
+// showing, the web address of every clickable control, and its keys.
+
+#include <memory>
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "appfixture.h"
+#include "controls/btn_h.h"
+#include "controls/img_h.h"
+#include "controls/lbl_h.h"
+#include "controls/msc_h.h"
+#include "texts/scrambled.h"
+
+using namespace corvisel;
+
+class TestFormSobre : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+    void init() { f = std::make_unique<AppFixture>(); }
+    void cleanup()
+    {
+        if (FormSobre)
+            FormSobre->hide();
+        f.reset();
+    }
+
+    void controlsAtTheirPlaces_data();
+    void controlsAtTheirPlaces();
+    void labelsFilledAtCreation();
+    void clicksOpenTheSiteAddress_data();
+    void clicksOpenTheSiteAddress();
+    void followsTheLanguageOnEveryShowing();
+    void escapeDoesNotCloseEnterDoes();
+    void aboutButtonShowsTheBoxModally();
+    void scrollBarsWhenMadeSmaller();
+
+private:
+    std::unique_ptr<AppFixture> f;
+};
+
+void TestFormSobre::controlsAtTheirPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("imgSobre") << "imgSobre" << "corvisel::Timg" << QRect(8, 8, 317, 190);
+    QTest::newRow("lbl1") << "lbl1" << "corvisel::Tlbl" << QRect(8, 200, 317, 18);
+    QTest::newRow("mscVersao") << "mscVersao" << "corvisel::Tmsc" << QRect(8, 224, 317, 25);
+    QTest::newRow("lbl4") << "lbl4" << "corvisel::Tlbl" << QRect(136, 264, 189, 18);
+    QTest::newRow("lbl2") << "lbl2" << "corvisel::Tlbl" << QRect(8, 280, 117, 18);
+    QTest::newRow("lbl3") << "lbl3" << "corvisel::Tlbl" << QRect(136, 300, 189, 18);
+    QTest::newRow("btnOk") << "btnOk" << "corvisel::Tbtn" << QRect(132, 328, 81, 33);
+}
+
+void TestFormSobre::controlsAtTheirPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QRect, place);
+    f->start();
+    QWidget *control = FormSobre->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+    QCOMPARE(control->geometry(), place);
+    QCOMPARE(control->parentWidget(), FormSobre->page);
+}
+
+void TestFormSobre::labelsFilledAtCreation()
+{
+    f->start();
+    TFormSobre *box = FormSobre;
+    QCOMPARE(box->objectName(), QStringLiteral("FormSobre"));
+    QCOMPARE(box->lbl1->text(), toUi(unscrambleText(about::storedSiteLine())));
+    QCOMPARE(box->lbl4->text(), toUi(unscrambleText(about::storedUpperCredit())));
+    QCOMPARE(box->lbl3->text(), toUi(unscrambleText(about::storedLowerCredit())));
+    QCOMPARE(box->lbl2->text(), QStringLiteral("Developed by"));
+    QVERIFY(!box->lbl1->text().isEmpty());
+    for (Tlbl *label : {box->lbl1, box->lbl2, box->lbl3, box->lbl4}) {
+        QCOMPARE(label->font().pixelSize(), 16);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+        // Blue (the skin may give its own shade of it).
+        const QColor ink = label->palette().color(QPalette::WindowText);
+        QVERIFY2(ink.blue() >= 200 && ink.red() < 60 && ink.green() < 60, qPrintable(ink.name()));
+        QVERIFY(label->alignment() & Qt::AlignHCenter);
+        QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
+    }
+    QVERIFY(!box->mscVersao->isEnabled());
+    QCOMPARE(box->mscVersao->alignmentMode(), Tmsc::taCenter);
+    QVERIFY(box->mscVersao->letras() && box->mscVersao->acentos());
+    QCOMPARE(box->btnOk->text(), QStringLiteral("OK"));
+    QVERIFY(box->btnOk->isDefault());
+    QVERIFY(box->btnOk->toolTip().isEmpty());
+    QVERIFY(box->imgSobre->stretch());
+}
+
+void TestFormSobre::clicksOpenTheSiteAddress_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"imgSobre", "lbl1", "lbl2", "lbl3", "lbl4"})
+        QTest::newRow(name) << name;
+}
+
+void TestFormSobre::clicksOpenTheSiteAddress()
+{
+    QFETCH(QString, name);
+    f->start();
+    FormSobre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormSobre));
+    QWidget *control = FormSobre->findChild<QWidget *>(name);
+    QTest::mouseClick(control, Qt::LeftButton);
+    const QString address = QStringLiteral("http://") + toUi(unscrambleText(about::storedSiteAddress()));
+    QCOMPARE(f->opened, QStringList{address});
+    QVERIFY(FormSobre->isVisible());
+    // The version field is not a link.
+    QTest::mouseClick(FormSobre->mscVersao, Qt::LeftButton);
+    QCOMPARE(f->opened.size(), 1);
+}
+
+void TestFormSobre::followsTheLanguageOnEveryShowing()
+{
+    TFormAliases *w = f->start();
+    const QString site = FormSobre->lbl1->text();
+    FormSobre->show();
+    QCOMPARE(FormSobre->windowTitle(), QStringLiteral("About"));
+    QCOMPARE(FormSobre->mscVersao->text(), QStringLiteral("Corvisel version 1.0 (Freeware)"));
+    FormSobre->hide();
+
+    QTest::mouseClick(w->img1, Qt::LeftButton);
+    // Not before the next showing.
+    QCOMPARE(FormSobre->windowTitle(), QStringLiteral("About"));
+    FormSobre->show();
+    QCOMPARE(FormSobre->windowTitle(), QStringLiteral("Sobre"));
+    QCOMPARE(FormSobre->mscVersao->text(), QString::fromUtf8("Corvisel versão 1.0 (Freeware)"));
+    // The labels keep the texts of creation.
+    QCOMPARE(FormSobre->lbl1->text(), site);
+    QCOMPARE(FormSobre->lbl2->text(), QStringLiteral("Developed by"));
+}
+
+void TestFormSobre::escapeDoesNotCloseEnterDoes()
+{
+    f->start();
+    FormSobre->show();
+    QApplication::setActiveWindow(FormSobre);
+    QVERIFY(QTest::qWaitForWindowActive(FormSobre));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(FormSobre->btnOk));
+    QTest::keyClick(FormSobre->btnOk, Qt::Key_Escape);
+    QVERIFY(FormSobre->isVisible());
+    QTest::keyClick(FormSobre->btnOk, Qt::Key_Return);
+    QVERIFY(!FormSobre->isVisible());
+    // The close box still closes it.
+    FormSobre->show();
+    QVERIFY(FormSobre->close());
+    QVERIFY(!FormSobre->isVisible());
+}
+
+void TestFormSobre::aboutButtonShowsTheBoxModally()
+{
+    TFormAliases *w = f->start();
+    QTest::mouseClick(w->img2, Qt::LeftButton);
+    QString seenTitle;
+    bool seenModal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        seenModal = modal == FormSobre;
+        seenTitle = FormSobre->windowTitle();
+        QTest::mouseClick(FormSobre->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->btnSobre, Qt::LeftButton); // returns when the box is closed
+    QVERIFY(seenModal);
+    QCOMPARE(seenTitle, QStringLiteral("Sobre"));
+    QVERIFY(!FormSobre->isVisible());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->changeState(), Unchanged);
+}
+
+void TestFormSobre::scrollBarsWhenMadeSmaller()
+{
+    f->start();
+    FormSobre->show();
+    auto *scroller = FormSobre->findChild<QScrollArea *>();
+    QVERIFY(scroller);
+    QVERIFY(QTest::qWaitForWindowExposed(FormSobre));
+    QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible());
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    FormSobre->resize(200, 150);
+    QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
+    QVERIFY(scroller->horizontalScrollBar()->isVisible());
+    // The controls keep their places on the page.
+    QCOMPARE(FormSobre->btnOk->geometry(), QRect(132, 328, 81, 33));
+}
+
+QTEST_MAIN(TestFormSobre)
+#include "test_formsobre.moc"
