@@ -60,7 +60,7 @@ def readable(fg, *bgs, goal=4.7):
 # accent (selection, focus, default button), border, link colour, dark?
 SKINS = [
     ('Classic', '#d4d0c8', '#000000', '#d4d0c8', '#000000', '#ffffff', '#000000',
-     '#0a246a', '#808080', '#0000ee', False),
+     '#0a246a', '#808080', '#0000ff', False),
     ('Pearl', '#eef1f5', '#1c2430', '#f8f9fb', '#1c2430', '#ffffff', '#1c2430',
      '#3d6fb6', '#a9b3c1', '#1f4fa0', False),
     ('Ocean', '#cfe3f3', '#0b2740', '#a9cdec', '#0b2740', '#f4f9fd', '#0b2740',
