@@ -1,0 +1,111 @@
+// Start-up time (from start until the main window is shown and the event
+// loop idle, then the exit) and peak memory (the children's high-water
+// resident set) of Corvisel and of a bare Qt window, each started many
+// times in turn in an empty folder; medians are printed.
+#include <fcntl.h>
+#include <limits.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Run {
+    double ms = 0;
+    double peakKiB = 0;
+    bool ok = false;
+};
+
+Run runOnce(const std::string &program)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    Run run;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return run;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    run.ms = std::chrono::duration<double, std::milli>(end - start).count();
+    run.peakKiB = static_cast<double>(usage.ru_maxrss); // kilobytes on Linux
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    std::string dir = argv[0];
+    dir = dir.find('/') == std::string::npos ? std::string(".") : dir.substr(0, dir.rfind('/'));
+    char resolved[PATH_MAX];
+    if (realpath(dir.c_str(), resolved))
+        dir = resolved;
+    const std::string app = dir + "/corvisel_startup";
+    const std::string bare = dir + "/bare_window";
+
+    // An empty folder: no aliases.txt, no meuip.txt.
+    char folder[] = "/tmp/corvisel-bench-XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) {
+        std::perror("bench_app: temporary folder");
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    std::vector<double> appMs, bareMs, appKiB, bareKiB;
+    runOnce(app); // warm the file cache for both
+    runOnce(bare);
+    for (int i = 0; i < rounds; ++i) {
+        for (const bool isApp : {true, false}) {
+            unlink("aliases.txt");
+            unlink("meuip.txt");
+            const Run r = runOnce(isApp ? app : bare);
+            if (!r.ok) {
+                std::fprintf(stderr, "bench_app: %s failed\n", (isApp ? app : bare).c_str());
+                return 1;
+            }
+            (isApp ? appMs : bareMs).push_back(r.ms);
+            (isApp ? appKiB : bareKiB).push_back(r.peakKiB);
+        }
+    }
+    rmdir(folder);
+
+    const double tApp = median(appMs), tBare = median(bareMs);
+    const double mApp = median(appKiB) / 1024.0, mBare = median(bareKiB) / 1024.0;
+    std::printf("startup_time_bare_window: %.1f ms (goal: reference)\n", tBare);
+    std::printf("startup_time_corvisel: %.1f ms (goal: at most 1.3 x bare window)\n", tApp);
+    std::printf("startup_time_ratio: %.2f x (goal: <= 1.3)\n", tApp / tBare);
+    std::printf("peak_memory_bare_window: %.1f MiB (goal: reference)\n", mBare);
+    std::printf("peak_memory_corvisel: %.1f MiB (goal: at most 1.3 x bare window)\n", mApp);
+    std::printf("peak_memory_ratio: %.2f x (goal: <= 1.3)\n", mApp / mBare);
+    return 0;
+}
