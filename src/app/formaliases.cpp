@@ -9,6 +9,7 @@
 #include "aliasdata/localaddress.h"
 #include "app/aliasgridmodel.h"
 #include "app/artwork.h"
+#include "app/fonts.h"
 #include "app/formsobre.h"
 #include "app/platform.h"
 #include "controls/btn_h.h"
@@ -39,20 +40,6 @@ bool runHandler(const std::function<void()> &body)
 
 namespace {
 
-// Character heights are pixel sizes: the windows are not scaled.
-QFont withPixelSize(QFont font, const QString &family, int pixels, bool fixedPitch = false)
-{
-    font.setFamily(family);
-    font.setPixelSize(pixels);
-    if (fixedPitch) {
-        font.setFixedPitch(true);
-        font.setStyleHint(QFont::TypeWriter);
-    }
-    return font;
-}
-
-const QString Courier = QStringLiteral("Courier");
-const QString SansSerif = QStringLiteral("MS Sans Serif");
 constexpr QSize GlyphSize(32, 32);
 // The platform's stock glyphs (the double tick of the Ok button) are
 // smaller than the drawn ones, so that they fit a 25-pixel button.
@@ -73,7 +60,7 @@ void setUpAddressField(Tmsc *field)
     field->setPassword(false);
     field->setAlignmentMode(Tmsc::taLeftJustify);
     field->setShowHint(false);
-    field->setFont(withPixelSize(field->font(), Courier, 16, true));
+    field->setFont(fonts::courier(field->font(), 16));
     field->setText1252(QByteArrayLiteral("0.0.0.0"));
 }
 
@@ -86,9 +73,7 @@ TFormAliases::TFormAliases(QWidget *parent)
     setObjectName(QStringLiteral("FormAliases"));
     setWindowTitle(toUi(texts::appTitle()));
     setFixedSize(354, 429);
-    QFont windowFont(SansSerif);
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(fonts::sansSerif(font(), 11));
 
     createControls();
     FormCreate();
@@ -108,7 +93,7 @@ void TFormAliases::createControls()
     pgc1 = new Tpgc(this);
     pgc1->setObjectName(QStringLiteral("pgc1"));
     pgc1->setGeometry(4, 4, 345, 113);
-    pgc1->setFont(withPixelSize(pgc1->font(), Courier, 16));
+    pgc1->setFont(fonts::courier(pgc1->font(), 16));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     pgc1->addTab(TabSheet2, QStringLiteral("TabSheet2"));
@@ -146,7 +131,7 @@ void TFormAliases::createControls()
     lblIPMaquina = new Tlbl(this);
     lblIPMaquina->setObjectName(QStringLiteral("lblIPMaquina"));
     lblIPMaquina->setGeometry(48, 124, 261, 18);
-    lblIPMaquina->setFont(withPixelSize(lblIPMaquina->font(), Courier, 16, true));
+    lblIPMaquina->setFont(fonts::courier(lblIPMaquina->font(), 16));
     lblIPMaquina->setText(toUi(texts::designLocalAddressLabel()));
 
     mscMeuIP = new Tmsc(this);
@@ -157,7 +142,7 @@ void TFormAliases::createControls()
     btnGravar = new Tbtn(this);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
     btnGravar->setGeometry(8, 192, 105, 45);
-    btnGravar->setFont(withPixelSize(btnGravar->font(), Courier, 15));
+    btnGravar->setFont(fonts::courier(btnGravar->font(), 15));
     btnGravar->setText(toUi(texts::designSaveCaption()));
     btnGravar->setIcon(artwork::glyph(QStringLiteral("glyph_save.svg"), GlyphSize));
     btnGravar->setIconSize(GlyphSize);
@@ -205,7 +190,7 @@ void TFormAliases::createControls()
         button = new QPushButton(this);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(8, top, 105, 45);
-        button->setFont(withPixelSize(button->font(), SansSerif, 15));
+        button->setFont(fonts::sansSerif(button->font(), 15));
         button->setText(toUi(caption));
         button->setIcon(artwork::glyph(QLatin1String(glyph), GlyphSize));
         button->setIconSize(GlyphSize);
@@ -220,7 +205,7 @@ void TFormAliases::createControls()
     lblIPConvidado = new Tlbl(this);
     lblIPConvidado->setObjectName(QStringLiteral("lblIPConvidado"));
     lblIPConvidado->setGeometry(120, 364, 217, 18);
-    lblIPConvidado->setFont(withPixelSize(lblIPConvidado->font(), Courier, 16, true));
+    lblIPConvidado->setFont(fonts::courier(lblIPConvidado->font(), 16));
     lblIPConvidado->setText(toUi(texts::designGuestFieldLabel()));
 
     bitButton(btnSobre, "btnSobre", 372, texts::designAboutCaption(), "glyph_about.svg");
@@ -235,7 +220,7 @@ void TFormAliases::createControls()
     btnNovoIP = new Tbtn(this);
     btnNovoIP->setObjectName(QStringLiteral("btnNovoIP"));
     btnNovoIP->setGeometry(280, 396, 61, 25);
-    btnNovoIP->setFont(withPixelSize(btnNovoIP->font(), Courier, 16));
+    btnNovoIP->setFont(fonts::courier(btnNovoIP->font(), 16));
     btnNovoIP->setText(toUi(texts::addGuestCaption()));
     btnNovoIP->setIcon(artwork::glyph(QStringLiteral("glyph_okall.svg"), StockGlyphSize));
     btnNovoIP->setIconSize(StockGlyphSize);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/artwork.h"
+#include "app/fonts.h"
 #include "app/formaliases.h"
 #include "app/platform.h"
 #include "controls/btn_h.h"
@@ -48,9 +49,7 @@ TFormSobre::TFormSobre(QWidget *parent)
     setObjectName(QStringLiteral("FormSobre"));
     setWindowTitle(QStringLiteral("Sobre"));
     setModal(true);
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(fonts::sansSerif(font(), 11));
 
     auto *scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("scroller"));
@@ -93,11 +92,7 @@ TFormSobre::TFormSobre(QWidget *parent)
     mscVersao = new Tmsc(page);
     mscVersao->setObjectName(QStringLiteral("mscVersao"));
     mscVersao->setGeometry(8, 224, 317, 25);
-    QFont versionFont = mscVersao->font();
-    versionFont.setFamily(QStringLiteral("Courier"));
-    versionFont.setPixelSize(16);
-    versionFont.setFixedPitch(true);
-    mscVersao->setFont(versionFont);
+    mscVersao->setFont(fonts::courier(mscVersao->font(), 16));
     mscVersao->setLetras(true);
     mscVersao->setAcentos(true);
     mscVersao->setEspacos(true);
@@ -120,10 +115,7 @@ TFormSobre::TFormSobre(QWidget *parent)
     btnOk = new Tbtn(page);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(132, 328, 81, 33);
-    QFont okFont = btnOk->font();
-    okFont.setFamily(QStringLiteral("Courier"));
-    okFont.setPixelSize(16);
-    btnOk->setFont(okFont);
+    btnOk->setFont(fonts::courier(btnOk->font(), 16));
     btnOk->setText(QStringLiteral("OK"));
     btnOk->setIcon(artwork::glyph(QStringLiteral("glyph_ok.svg"), OkGlyphSize));
     btnOk->setIconSize(OkGlyphSize);

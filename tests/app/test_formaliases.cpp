@@ -449,6 +449,11 @@ void TestFormAliases::languages()
     QCOMPARE((QStringList{toUi(m.restartNotice), toUi(m.discardQuestion), toUi(m.aboutCaption),
                           toUi(m.versionLine)}),
              messages);
+    // The captions fit their controls (the labels do not grow).
+    for (QLabel *label : {static_cast<QLabel *>(w->lblIPMaquina), static_cast<QLabel *>(w->lblIPConvidado)}) {
+        const int needed = QFontMetrics(label->font()).horizontalAdvance(QString(label->text()).remove(QLatin1Char('&')));
+        QVERIFY2(needed <= label->width(), qPrintable(label->text()));
+    }
     // Never the window's caption, the Ok button or the state.
     QCOMPARE(w->windowTitle(), QStringLiteral("Corvisel"));
     QCOMPARE(w->btnNovoIP->text(), QStringLiteral("&Ok"));
