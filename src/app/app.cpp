@@ -16,7 +16,7 @@ namespace corvisel {
 void setUpApplication(QApplication &app)
 {
     QApplication::setApplicationName(toUi(texts::appTitle()));
-    QApplication::setWindowIcon(artwork::glyph(QStringLiteral("app_icon.svg"), QSize(32, 32)));
+    QApplication::setWindowIcon(artwork::glyph(QStringLiteral("app_icon")));
 
     // The standard dialogs speak Portuguese (Brazil) in every language:
     // "&Sim", "&Não", "OK".

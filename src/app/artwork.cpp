@@ -1,28 +1,16 @@
 #include "app/artwork.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
-
 namespace corvisel {
 namespace artwork {
 
-QPixmap pixmap(const QString &name, QSize size)
+QPixmap pixmap(const QString &name)
 {
-    QSvgRenderer renderer(QStringLiteral(":/pictures/") + name);
-    if (!renderer.isValid())
-        return QPixmap();
-    if (size.isEmpty())
-        size = renderer.defaultSize();
-    QPixmap result(size);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return result;
+    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"));
 }
 
-QIcon glyph(const QString &name, QSize size)
+QIcon glyph(const QString &name)
 {
-    const QPixmap picture = pixmap(name, size);
+    const QPixmap picture = pixmap(name);
     return picture.isNull() ? QIcon() : QIcon(picture);
 }
 

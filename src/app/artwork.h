@@ -1,6 +1,6 @@
 #pragma once
-// The program's pictures are SVG drawings compiled in as resources under
-// ":/pictures/". They are rendered here at the size each control shows.
+// The program's pictures: SVG drawings rendered at build time to PNGs of the
+// size each control shows, compiled in as resources under ":/pictures/".
 
 #include <QIcon>
 #include <QPixmap>
@@ -9,11 +9,11 @@
 namespace corvisel {
 namespace artwork {
 
-// The drawing rendered at the given size; its own size when size is empty.
-// A missing drawing gives a null pixmap.
-QPixmap pixmap(const QString &name, QSize size = QSize());
-// A button glyph of the given size.
-QIcon glyph(const QString &name, QSize size);
+// The picture of that name (without extension); a missing one gives a null
+// pixmap.
+QPixmap pixmap(const QString &name);
+// A button glyph.
+QIcon glyph(const QString &name);
 
 } // namespace artwork
 } // namespace corvisel

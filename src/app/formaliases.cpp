@@ -112,15 +112,15 @@ void TFormAliases::createControls()
         void (TFormAliases::*handler)();
     };
     const Flag flags[] = {
-        {&img1, "img1", 16, "flag_br.svg", texts::flagHintPortuguese(), &TFormAliases::imgPortuguesClick},
-        {&img2, "img2", 127, "flag_es.svg", texts::flagHintSpanish(), &TFormAliases::imgEspanholClick},
-        {&img3, "img3", 235, "flag_us.svg", texts::flagHintEnglish(), &TFormAliases::imgInglesClick},
+        {&img1, "img1", 16, "flag_br", texts::flagHintPortuguese(), &TFormAliases::imgPortuguesClick},
+        {&img2, "img2", 127, "flag_es", texts::flagHintSpanish(), &TFormAliases::imgEspanholClick},
+        {&img3, "img3", 235, "flag_us", texts::flagHintEnglish(), &TFormAliases::imgInglesClick},
     };
     for (const Flag &flag : flags) {
         Timg *image = new Timg(TabSheet2);
         image->setObjectName(QLatin1String(flag.name));
         image->setGeometry(flag.left, 22, 90, 51);
-        image->setPicture(artwork::pixmap(QLatin1String(flag.picture), QSize(90, 51)));
+        image->setPicture(artwork::pixmap(QLatin1String(flag.picture)));
         image->setAutoSize(true);
         image->setToolTip(toUi(flag.hint));
         image->setCursor(Qt::PointingHandCursor);
@@ -144,7 +144,7 @@ void TFormAliases::createControls()
     btnGravar->setGeometry(8, 192, 105, 45);
     btnGravar->setFont(fonts::courier(btnGravar->font(), 15));
     btnGravar->setText(toUi(texts::designSaveCaption()));
-    btnGravar->setIcon(artwork::glyph(QStringLiteral("glyph_save.svg"), GlyphSize));
+    btnGravar->setIcon(artwork::glyph(QStringLiteral("glyph_save")));
     btnGravar->setIconSize(GlyphSize);
     btnGravar->setSpacing(1);
     btnGravar->setShowHint(false);
@@ -192,14 +192,14 @@ void TFormAliases::createControls()
         button->setGeometry(8, top, 105, 45);
         button->setFont(fonts::sansSerif(button->font(), 15));
         button->setText(toUi(caption));
-        button->setIcon(artwork::glyph(QLatin1String(glyph), GlyphSize));
+        button->setIcon(artwork::glyph(QLatin1String(glyph)));
         button->setIconSize(GlyphSize);
         // Enter clicks the focused button.
         button->setAutoDefault(true);
     };
-    bitButton(btnSair, "btnSair", 252, texts::designExitCaption(), "glyph_home.svg");
+    bitButton(btnSair, "btnSair", 252, texts::designExitCaption(), "glyph_home");
     connect(btnSair, &QPushButton::clicked, this, &TFormAliases::btnSairClick);
-    bitButton(BitBtnSkin, "BitBtnSkin", 312, texts::designSkinCaption(), "glyph_skin.svg");
+    bitButton(BitBtnSkin, "BitBtnSkin", 312, texts::designSkinCaption(), "glyph_skin");
     connect(BitBtnSkin, &QPushButton::clicked, this, &TFormAliases::BitBtnSkinClick);
 
     lblIPConvidado = new Tlbl(this);
@@ -208,7 +208,7 @@ void TFormAliases::createControls()
     lblIPConvidado->setFont(fonts::courier(lblIPConvidado->font(), 16));
     lblIPConvidado->setText(toUi(texts::designGuestFieldLabel()));
 
-    bitButton(btnSobre, "btnSobre", 372, texts::designAboutCaption(), "glyph_about.svg");
+    bitButton(btnSobre, "btnSobre", 372, texts::designAboutCaption(), "glyph_about");
     connect(btnSobre, &QPushButton::clicked, this, &TFormAliases::btnSobreClick);
 
     mscIPConvidado = new Tmsc(this);
@@ -222,7 +222,7 @@ void TFormAliases::createControls()
     btnNovoIP->setGeometry(280, 396, 61, 25);
     btnNovoIP->setFont(fonts::courier(btnNovoIP->font(), 16));
     btnNovoIP->setText(toUi(texts::addGuestCaption()));
-    btnNovoIP->setIcon(artwork::glyph(QStringLiteral("glyph_okall.svg"), StockGlyphSize));
+    btnNovoIP->setIcon(artwork::glyph(QStringLiteral("glyph_okall")));
     btnNovoIP->setIconSize(StockGlyphSize);
     btnNovoIP->setSpacing(1);
     btnNovoIP->setShowHint(false);

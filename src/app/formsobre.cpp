@@ -71,7 +71,7 @@ TFormSobre::TFormSobre(QWidget *parent)
     imgSobre->setGeometry(8, 8, 317, 190);
     imgSobre->setAlignment(Qt::AlignCenter);
     imgSobre->setStretch(true);
-    imgSobre->setPicture(artwork::pixmap(QStringLiteral("about.svg"), QSize(288, 190)));
+    imgSobre->setPicture(artwork::pixmap(QStringLiteral("about")));
     imgSobre->setCursor(Qt::PointingHandCursor);
     connect(imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
 
@@ -117,7 +117,7 @@ TFormSobre::TFormSobre(QWidget *parent)
     btnOk->setGeometry(132, 328, 81, 33);
     btnOk->setFont(fonts::courier(btnOk->font(), 16));
     btnOk->setText(QStringLiteral("OK"));
-    btnOk->setIcon(artwork::glyph(QStringLiteral("glyph_ok.svg"), OkGlyphSize));
+    btnOk->setIcon(artwork::glyph(QStringLiteral("glyph_ok")));
     btnOk->setIconSize(OkGlyphSize);
     btnOk->setSpacing(1);
     btnOk->setShowHint(false);

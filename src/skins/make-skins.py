@@ -288,13 +288,13 @@ QScrollBar::sub-line:vertical {{
 }}
 
 QScrollBar::up-arrow:vertical {{
-    image: url(:/skins/arrows/up{index:02d}.svg);
+    image: url(:/skins/arrows/up{index:02d}.png);
     width: 8px;
     height: 8px;
 }}
 
 QScrollBar::down-arrow:vertical {{
-    image: url(:/skins/arrows/down{index:02d}.svg);
+    image: url(:/skins/arrows/down{index:02d}.png);
     width: 8px;
     height: 8px;
 }}

@@ -1,8 +1,6 @@
 #include "texts/text.h"
 
 #include <QList>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace corvisel {
 
@@ -23,10 +21,28 @@ Text trimmed(const Text &text)
     return text.mid(begin, end - begin);
 }
 
+namespace {
+// 0x80-0x9F of Windows-1252: the typographic characters, and for the five
+// unassigned codes the C1 controls of the same number, as Windows does.
+// Every other byte is the Unicode character of the same number.
+constexpr char16_t High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+} // namespace
+
+// A table of our own rather than QStringDecoder: Qt converts Windows-1252
+// through ICU, whose converter data would cost start-up time and memory.
 QString toUi(const Text &text)
 {
-    QStringDecoder decoder("windows-1252");
-    return decoder(text);
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *dst = out.data();
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        *dst++ = QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b));
+    }
+    return out;
 }
 
 Text fromUi(const QString &text)
@@ -43,18 +59,10 @@ Text fromUi(const QString &text)
 
 int cp1252Byte(char32_t ch)
 {
-    // 0x00-0x7F and 0xA0-0xFF map to themselves; 0x80-0x9F hold the
-    // typographic characters, and the five unassigned codes map to the
-    // C1 controls of the same number, as Windows does.
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
         return static_cast<int>(ch);
     for (int i = 0; i < 32; ++i)
-        if (high[i] == ch)
+        if (High[i] == ch)
             return 0x80 + i;
     return -1;
 }

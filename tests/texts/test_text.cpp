@@ -131,6 +131,13 @@ void TestText::unmappedCharacters()
     QCOMPARE(cp1252Byte(U'\U0001F600'), -1);
     QCOMPARE(fromUi(QStringLiteral("a\u0100b")), QByteArray("a?b"));
     QCOMPARE(fromUi(QString::fromUcs4(U"\U0001F600")), QByteArray("?"));
+
+    // The program's own table reads every byte as Qt's Windows-1252 codec does.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    QStringDecoder qtDecoder("windows-1252");
+    QCOMPARE(toUi(all), QString(qtDecoder(all)));
 }
 
 QTEST_GUILESS_MAIN(TestText)
