@@ -217,6 +217,11 @@ public:
             // for a user whom the system lets write anything.
             if (!(target.permissions() & QFileDevice::WriteOwner) || !target.isWritable())
                 fail("Cannot create file", fileName, systemReason(EACCES));
+            // A file the user cannot read (write-only) was never loaded:
+            // replacing it would lose what it holds, and the save could not
+            // read it back either.
+            if (!target.isReadable())
+                fail("Cannot create file", fileName, systemReason(EACCES));
         }
         if (!m_file.open(QIODevice::WriteOnly)) {
             if (!target.absoluteDir().exists())
