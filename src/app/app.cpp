@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "app/artwork.h"
+#include "app/fonts.h"
 #include "app/formaliases.h"
 #include "app/formsobre.h"
 #include "skins/skinstore.h"
@@ -33,6 +34,9 @@ void setUpApplication(QApplication &app)
     QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // The windows' own font is the application's too, so message boxes and
+    // tool tips speak it and no other face needs loading.
+    QApplication::setFont(fonts::sansSerif(QApplication::font(), 11));
 
     skins::installSkinZero();
 }

@@ -71,7 +71,8 @@ TFormSobre::TFormSobre(QWidget *parent)
     imgSobre->setGeometry(8, 8, 317, 190);
     imgSobre->setAlignment(Qt::AlignCenter);
     imgSobre->setStretch(true);
-    imgSobre->setPicture(artwork::pixmap(QStringLiteral("about")));
+    // The picture is decoded when the box is first shown: most runs never
+    // open it, and start-up need not pay for it.
     imgSobre->setCursor(Qt::PointingHandCursor);
     connect(imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
 
@@ -186,6 +187,8 @@ bool TFormSobre::event(QEvent *event)
 void TFormSobre::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        if (imgSobre->picture().isNull())
+            imgSobre->setPicture(artwork::pixmap(QStringLiteral("about")));
         // Every showing: the texts of the current language, the focus on
         // the button, centred on the screen.
         FormActivate();
