@@ -6,7 +6,7 @@
 #include <QTranslator>
 
 #include "app/artwork.h"
-#include "app/fonts.h"
+#include "controls/fonts.h"
 #include "app/formaliases.h"
 #include "app/formsobre.h"
 #include "skins/skinstore.h"

@@ -9,7 +9,7 @@
 #include "aliasdata/localaddress.h"
 #include "app/aliasgridmodel.h"
 #include "app/artwork.h"
-#include "app/fonts.h"
+#include "controls/fonts.h"
 #include "app/formsobre.h"
 #include "app/platform.h"
 #include "controls/btn_h.h"

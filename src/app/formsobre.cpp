@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/artwork.h"
-#include "app/fonts.h"
+#include "controls/fonts.h"
 #include "app/formaliases.h"
 #include "app/platform.h"
 #include "controls/btn_h.h"

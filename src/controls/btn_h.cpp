@@ -1,5 +1,7 @@
 #include "controls/btn_h.h"
 
+#include "controls/fonts.h"
+
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -15,10 +17,7 @@ Tbtn::Tbtn(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     m_hint = toUi(texts::buttonHint());
     updateToolTip();
-    QFont f = font();
-    f.setFamily(QStringLiteral("Courier"));
-    f.setPointSize(12);
-    setFont(f);
+    setFont(fonts::courierDefault(font(), false));
     resize(73, 21);
     // Enter clicks the focused button, as on the platform the library
     // comes from, also outside dialogs.

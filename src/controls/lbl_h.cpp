@@ -1,5 +1,7 @@
 #include "controls/lbl_h.h"
 
+#include "controls/fonts.h"
+
 #include <QMouseEvent>
 
 namespace corvisel {
@@ -8,12 +10,7 @@ Tlbl::Tlbl(QWidget *parent)
     : QLabel(parent)
 {
     resize(width(), 18);
-    QFont f = font();
-    f.setFamily(QStringLiteral("Courier"));
-    f.setPointSize(12);
-    f.setFixedPitch(true);
-    f.setStyleHint(QFont::TypeWriter);
-    setFont(f);
+    setFont(fonts::courierDefault(font(), true));
 }
 
 void Tlbl::mouseReleaseEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #include "controls/msc_h.h"
 
+#include "controls/fonts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -33,12 +35,7 @@ Tmsc::Tmsc(QWidget *parent) : QLineEdit(parent), d(new Private)
 {
     d->hint = toUi(texts::fieldHint());
     setToolTip(d->hint);
-    QFont f = font();
-    f.setFamily(QStringLiteral("Courier"));
-    f.setPointSize(12);
-    f.setFixedPitch(true);
-    f.setStyleHint(QFont::TypeWriter);
-    setFont(f);
+    setFont(fonts::courierDefault(font(), true));
     resize(121, 21);
     // The field's own MaxLength (0, no limit) governs typing; the line
     // edit's limit must never cut text that is pasted or set.

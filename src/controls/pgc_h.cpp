@@ -1,5 +1,7 @@
 #include "controls/pgc_h.h"
 
+#include "controls/fonts.h"
+
 #include <QTabBar>
 
 namespace corvisel {
@@ -7,10 +9,7 @@ namespace corvisel {
 Tpgc::Tpgc(QWidget *parent)
     : QTabWidget(parent)
 {
-    QFont f = font();
-    f.setFamily(QStringLiteral("Courier"));
-    f.setPointSize(12);
-    setFont(f);
+    setFont(fonts::courierDefault(font(), false));
 }
 
 void Tpgc::setTabsVisible(bool visible) { tabBar()->setVisible(visible); }
