@@ -29,5 +29,7 @@ function(corvisel_add_pictures target)
     list(APPEND pngs ${outdir}/${png})
   endforeach()
   string(MAKE_C_IDENTIFIER "${target}${P_PREFIX}" resname)
-  qt_add_resources(${target} ${resname} PREFIX ${P_PREFIX} BASE ${outdir} FILES ${pngs})
+  # PNGs are compressed already.
+  qt_add_resources(${target} ${resname} PREFIX ${P_PREFIX} BASE ${outdir}
+    OPTIONS --no-compress FILES ${pngs})
 endfunction()

@@ -1,5 +1,7 @@
 #include "app/aliasgridmodel.h"
 
+#include <QSize>
+
 namespace corvisel {
 
 AliasGridModel::AliasGridModel(AliasTable &table, QObject *parent)
@@ -53,6 +55,10 @@ QVariant AliasGridModel::headerData(int section, Qt::Orientation orientation, in
         return toUi(m_table.cell(AliasTable::GuestCol, 0));
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    // The heading's size is fixed; answering it here spares the header
+    // measuring its text (in bold, which would load one more face).
+    if (role == Qt::SizeHintRole)
+        return orientation == Qt::Horizontal ? QSize(ColumnWidth, RowHeight) : QSize(0, RowHeight);
     return QVariant();
 }
 

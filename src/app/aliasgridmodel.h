@@ -15,6 +15,10 @@ class AliasGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The grid's one visible column and its rows, heading row included.
+    static constexpr int ColumnWidth = 216;
+    static constexpr int RowHeight = 24;
+
     explicit AliasGridModel(AliasTable &table, QObject *parent = nullptr);
     ~AliasGridModel() override;
 

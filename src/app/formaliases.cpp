@@ -154,6 +154,7 @@ void TFormAliases::createControls()
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(121, 193, 220, 156);
+    StringGrid1->verticalHeader()->hide();
     m_gridModel = new AliasGridModel(m_table, StringGrid1);
     StringGrid1->setModel(m_gridModel);
     QHeaderView *heading = StringGrid1->horizontalHeader();
@@ -162,14 +163,14 @@ void TFormAliases::createControls()
     heading->setSectionsMovable(false);
     heading->setHighlightSections(false);
     heading->setStretchLastSection(false);
-    heading->setFixedHeight(24);
+    heading->setFixedHeight(AliasGridModel::RowHeight);
     heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StringGrid1->setColumnWidth(0, 216);
+    StringGrid1->setColumnWidth(0, AliasGridModel::ColumnWidth);
     QHeaderView *rows = StringGrid1->verticalHeader();
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(24);
+    rows->setDefaultSectionSize(AliasGridModel::RowHeight);
     StringGrid1->setShowGrid(true);
     StringGrid1->setWordWrap(false);
     StringGrid1->setCornerButtonEnabled(false);
