@@ -52,7 +52,9 @@ void loadFromStore(int n)
     if (n >= SkinCount)
         return;
     const QString &sheet = cachedSheet(n);
-    if (qApp)
+    // Loading the skin already on screen (start-up with skin 0 stored, every
+    // save) would only re-polish every widget for nothing.
+    if (qApp && qApp->styleSheet() != sheet)
         qApp->setStyleSheet(sheet);
     g_current = n;
 }
