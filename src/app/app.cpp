@@ -6,9 +6,9 @@
 #include <QTranslator>
 
 #include "app/artwork.h"
-#include "controls/fonts.h"
 #include "app/formaliases.h"
 #include "app/formsobre.h"
+#include "controls/fonts.h"
 #include "skins/skinstore.h"
 #include "texts/texts.h"
 

@@ -1,11 +1,10 @@
 #include "controls/btn_h.h"
 
-#include "controls/fonts.h"
-
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "controls/fonts.h"
 #include "controls/helphook.h"
 #include "texts/texts.h"
 

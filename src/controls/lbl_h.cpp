@@ -1,8 +1,8 @@
 #include "controls/lbl_h.h"
 
-#include "controls/fonts.h"
-
 #include <QMouseEvent>
+
+#include "controls/fonts.h"
 
 namespace corvisel {
 

@@ -1,7 +1,5 @@
 #include "controls/msc_h.h"
 
-#include "controls/fonts.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -15,6 +13,7 @@
 
 #include <limits>
 
+#include "controls/fonts.h"
 #include "controls/helphook.h"
 #include "controls/messagebox.h"
 #include "texts/texts.h"

@@ -1,8 +1,8 @@
 #include "controls/pgc_h.h"
 
-#include "controls/fonts.h"
-
 #include <QTabBar>
+
+#include "controls/fonts.h"
 
 namespace corvisel {
 
