@@ -57,6 +57,8 @@ private slots:
     void closeFlow_data();
     void closeFlow();
     void closeAgainAfterNo();
+    void openCellEditorIsCommitted_data();
+    void openCellEditorIsCommitted();
     void startUp_data();
     void startUp();
     void failingLoadStillOpensTheWindow();
@@ -613,6 +615,56 @@ void TestFormAliases::refusedAdditionKeepsTheState()
     MessageBox::clearShown();
     w->btnNovoIPClick();
     QVERIFY(AppFixture::boxes().isEmpty());
+}
+
+
+// A guest typed into the grid counts as a change: the state becomes
+// Unsaved, and an editor still open is committed before a save or a close,
+// whichever way they are asked for.
+void TestFormAliases::openCellEditorIsCommitted_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("save accelerator") << "alt+s";
+    QTest::newRow("save button clicked") << "click save";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("exit button") << "click exit";
+}
+
+void TestFormAliases::openCellEditorIsCommitted()
+{
+    QFETCH(QString, how);
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTableView *grid = w->StringGrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QTest::keyClick(grid, Qt::Key_5);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral(".6.6.6"));
+    MessageBox::clearShown();
+    MessageBox::setAutoAnswer(MessageBox::No);
+    if (how == "alt+s") {
+        QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(AppFixture::read("aliases.txt").contains("5.6.6.6"));
+        QCOMPARE(w->changeState(), Saved);
+    } else if (how == "click save") {
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QVERIFY(AppFixture::read("aliases.txt").contains("5.6.6.6"));
+        QCOMPARE(w->changeState(), Saved);
+    } else {
+        if (how == "close")
+            w->close();
+        else
+            QTest::mouseClick(w->btnSair, Qt::LeftButton);
+        QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("question|Perigo|Data not saved. Discart ?")});
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->aliasTable().guest(2), Text("5.6.6.6"));
+        QCOMPARE(w->changeState(), Unsaved);
+    }
 }
 
 QTEST_MAIN(TestFormAliases)
