@@ -230,12 +230,12 @@ QHash<QString, FileRecord> &records()
 
 qint64 nanoseconds(const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
-// The SHA-1 of a whole open file, or an empty hash when it is too big or
-// cannot be read.
+// The SHA-1 of a whole open file, or an empty hash when it is too big.
+// Sets errno and returns a null hash when it cannot be read.
 QByteArray hashOf(int fd, qint64 size)
 {
     if (size > HashLimit)
-        return QByteArray();
+        return QByteArray("");
     QCryptographicHash hash(QCryptographicHash::Sha1);
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
     qint64 at = 0;
@@ -243,6 +243,10 @@ QByteArray hashOf(int fd, qint64 size)
         const ssize_t got = diskio::readAt(fd, chunk.data(), ChunkSize, at);
         if (got < 0)
             return QByteArray();
+        if (got == 0 && at < size) {
+            errno = EIO; // the file shrank while it was read
+            return QByteArray();
+        }
         if (got == 0)
             break;
         hash.addData(QByteArrayView(chunk.constData(), got));
@@ -340,6 +344,8 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
         found[deferred.index] = std::move(line);
     }
     *record = recordOf(file.fd, st);
+    if (record->hash.isNull())
+        failErrno("Cannot read file", fileName, errno);
     *lines = std::move(found);
     return true;
 }
@@ -484,7 +490,12 @@ Target inspect(const QString &fileName)
     } else if (!before.hash.isEmpty()) {
         Descriptor file;
         file.fd = ::open(t.path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        t.changed = file.fd < 0 || hashOf(file.fd, t.st.st_size) != before.hash;
+        if (file.fd < 0)
+            failErrno("Cannot open file", fileName, errno);
+        const QByteArray now = hashOf(file.fd, t.st.st_size);
+        if (now.isNull())
+            failErrno("Cannot read file", fileName, errno);
+        t.changed = now != before.hash;
     } else {
         t.changed = before.device != t.st.st_dev || before.inode != t.st.st_ino
                     || before.modified != nanoseconds(t.st.st_mtim) || before.changed != nanoseconds(t.st.st_ctim);
@@ -836,10 +847,11 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     {
         // One save at a time in this folder, so that two copies of the
         // program never mix their files. A folder that takes no new file
-        // takes no lock either; its files can only be written in place.
+        // (read-only, or full) takes no lock either: the save goes on, and
+        // meets the same cause where it is reported with its reason.
         QLockFile lock(QDir::current().absoluteFilePath(QStringLiteral(".corvisel.lock")));
         lock.setStaleLockTime(0); // a lock whose program is gone is taken over at once
-        if (!lock.tryLock(5000) && lock.error() != QLockFile::PermissionError)
+        if (!lock.tryLock(5000) && lock.error() == QLockFile::LockFailedError)
             fail("Cannot write file", QString::fromLatin1(AliasFileName), QLatin1String(FolderBusy));
 
         // Everything is checked before anything is written.
