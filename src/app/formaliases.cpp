@@ -157,6 +157,9 @@ void TFormAliases::createControls()
     StringGrid1->verticalHeader()->hide();
     m_gridModel = new AliasGridModel(m_table, StringGrid1);
     StringGrid1->setModel(m_gridModel);
+    m_gridDelegate = new AliasGridDelegate(StringGrid1);
+    StringGrid1->setItemDelegate(m_gridDelegate);
+    connect(m_gridModel, &AliasGridModel::guestEdited, this, [this] { setChangeState(Unsaved); });
     QHeaderView *heading = StringGrid1->horizontalHeader();
     heading->setSectionResizeMode(QHeaderView::Fixed);
     heading->setSectionsClickable(false);
@@ -244,7 +247,20 @@ void TFormAliases::setLocalAddress(const Text &text) { mscMeuIP->setText1252(tex
 
 void TFormAliases::LoadAliasData() { loadAliasData(m_table, settings(), *this); }
 
-void TFormAliases::SaveAliasData() { saveAliasData(m_table, settings(), *this); }
+bool TFormAliases::SaveAliasData() { return saveAliasData(m_table, settings(), *this); }
+
+bool TFormAliases::confirmOverwrite(const QStringList &fileNames)
+{
+    const Text names = fromUi(fileNames.join(QStringLiteral(", ")));
+    return MessageBox::question(texts::fileChangedQuestion(settings().languageCode, names), MessageBox::No)
+           == MessageBox::Yes;
+}
+
+void TFormAliases::commitGridEdit()
+{
+    if (m_gridDelegate)
+        m_gridDelegate->commitOpenEditor();
+}
 
 void TFormAliases::ApplySkin()
 {
@@ -307,8 +323,10 @@ void TFormAliases::FormShow()
 void TFormAliases::btnGravarClick()
 {
     runHandler([this] {
-        SaveAliasData();
-        setChangeState(Saved);
+        commitGridEdit();
+        // Declined to overwrite another program's changes: nothing was
+        // saved, and closing will ask.
+        setChangeState(SaveAliasData() ? Saved : Unsaved);
     });
 }
 
@@ -361,6 +379,7 @@ void TFormAliases::FormClose(QCloseEvent *event)
 {
     bool closes = false;
     runHandler([this, &closes] {
+        commitGridEdit();
         const texts::MessageTexts &messages = texts::messageTexts();
         if (changeState() == Unsaved && MessageBox::question(messages.discardQuestion) == MessageBox::No)
             return; // cancelled, silently

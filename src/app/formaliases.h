@@ -16,6 +16,7 @@
 
 namespace corvisel {
 
+class AliasGridDelegate;
 class AliasGridModel;
 class Tbtn;
 class Timg;
@@ -62,7 +63,9 @@ public:
 
     // Operations that other parts of the program call on the window.
     void LoadAliasData();
-    void SaveAliasData();
+    // False when the user chose not to overwrite files changed by another
+    // program; nothing was written then.
+    bool SaveAliasData();
     void ApplySkin();
     void ApplyLanguage();
     void DetectLocalAddress();
@@ -72,6 +75,7 @@ public:
     void setLocalAddress(const Text &text) override;
     void applySkin() override { ApplySkin(); }
     void applyLanguage() override { ApplyLanguage(); }
+    bool confirmOverwrite(const QStringList &fileNames) override;
 
 public slots:
     // The handlers. Each one runs through the error box: an error ends the
@@ -97,9 +101,12 @@ private:
     void createControls();
     void FormClose(QCloseEvent *event);
     void setLanguage(LanguageCode code);
+    // An editor still open in the grid writes its text into the table.
+    void commitGridEdit();
 
     AliasTable m_table;
     AliasGridModel *m_gridModel = nullptr;
+    AliasGridDelegate *m_gridDelegate = nullptr;
     int m_tag = Unchanged;
     bool m_placed = false;
 };

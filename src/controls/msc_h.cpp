@@ -28,6 +28,10 @@ struct Tmsc::Private {
     QString hint;
     bool showHint = true;
     Text plain;
+    // A text too long to show: kept whole here while the field shows it
+    // cut (shown), until the field's text changes.
+    Text full;
+    QString shown;
 };
 
 Tmsc::Tmsc(QWidget *parent) : QLineEdit(parent), d(new Private)
@@ -179,8 +183,25 @@ void Tmsc::setShowHint(bool v)
     setToolTip(v ? d->hint : QString());
 }
 
-Text Tmsc::text1252() const { return fromUi(text()); }
-void Tmsc::setText1252(const Text &v) { setText(toUi(v)); }
+Text Tmsc::text1252() const
+{
+    if (!d->full.isNull() && text() == d->shown)
+        return d->full;
+    return fromUi(text());
+}
+
+void Tmsc::setText1252(const Text &v)
+{
+    if (v.size() > DisplayLimit) {
+        d->full = v;
+        d->shown = elidedUi(v);
+        setText(d->shown);
+        return;
+    }
+    d->full = Text();
+    d->shown.clear();
+    setText(toUi(v));
+}
 Text Tmsc::plainCopy() const { return d->plain; }
 const msc::Props &Tmsc::rules() const { return d->props; }
 

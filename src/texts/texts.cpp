@@ -98,6 +98,14 @@ Text localAddressWithoutPrefix(LanguageCode code)
                   "The IP of Hamachi at the machine is not a valid address");
 }
 
+Text fileChangedQuestion(LanguageCode code, const Text &fileNames)
+{
+    return byCode(code, "O arquivo ", "El archivo ", "The file ") + fileNames
+           + byCode(code, " foi alterado por outro programa depois de lido. Sobrescrever ?",
+                    " fue cambiado por otro programa después de leído. Sobrescribir ?",
+                    " was changed by another program since it was read. Overwrite ?");
+}
+
 Text noFreeRow(LanguageCode code)
 {
     return byCode(code, "A lista está cheia: não há linha livre para o convidado",

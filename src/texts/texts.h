@@ -46,6 +46,9 @@ Text guestAdded(LanguageCode code, const Text &guest);
 Text addressNotDetected(LanguageCode code);
 Text localAddressWithoutPrefix(LanguageCode code);
 Text noFreeRow(LanguageCode code);
+// Asked before a save overwrites files that another program changed;
+// fileNames as "aliases.txt" or "aliases.txt, meuip.txt".
+Text fileChangedQuestion(LanguageCode code, const Text &fileNames);
 
 // Messages that read the same in every language.
 Text guestAlreadyListed(const Text &guest);

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "aliasdata/diskio.h"
 #include "appfixture.h"
 #include "controls/btn_h.h"
 #include "controls/img_h.h"
@@ -59,6 +60,12 @@ private slots:
     void closeAgainAfterNo();
     void openCellEditorIsCommitted_data();
     void openCellEditorIsCommitted();
+    void gridCellsHaveNoLengthLimit();
+    void hugeLinesShowCutAndSaveWhole_data();
+    void hugeLinesShowCutAndSaveWhole();
+    void fileChangedByAnotherProgram_data();
+    void fileChangedByAnotherProgram();
+    void fileErrorsSpeakOneLanguage();
     void startUp_data();
     void startUp();
     void failingLoadStillOpensTheWindow();
@@ -227,7 +234,9 @@ void TestFormAliases::closeFlow_data()
     const QString q = QStringLiteral("question|Perigo|Data not saved. Discart ?");
     const QString r = QStringLiteral("plain|Corvisel|Restart the computer");
     QTest::newRow("unchanged") << "" << int(MessageBox::Yes) << true << QStringList{} << true;
-    QTest::newRow("language, skin and cell edits") << "lke" << int(MessageBox::Yes) << false << QStringList{} << true;
+    QTest::newRow("language and skin") << "lk" << int(MessageBox::Yes) << false << QStringList{} << true;
+    QTest::newRow("cell edit, yes") << "e" << int(MessageBox::Yes) << false << QStringList{q, r} << true;
+    QTest::newRow("cell edit, no") << "e" << int(MessageBox::No) << true << QStringList{q} << false;
     QTest::newRow("saved") << "s" << int(MessageBox::Yes) << true << QStringList{r} << true;
     QTest::newRow("unsaved, yes") << "a" << int(MessageBox::Yes) << false << QStringList{q, r} << true;
     QTest::newRow("unsaved, no") << "a" << int(MessageBox::No) << true << QStringList{q} << false;
@@ -565,7 +574,7 @@ void TestFormAliases::gridEditsTheTableInPlace()
     QTRY_COMPARE(w->aliasTable().guest(1), Text("ab c")); // committed from the event loop
     QCOMPARE(w->StringGrid1->model()->data(w->StringGrid1->model()->index(0, 0)).toString(), QStringLiteral("ab c"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
-    QCOMPARE(w->changeState(), Unchanged);
+    QCOMPARE(w->changeState(), Unsaved); // an edit is a change: closing asks
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n"));
 
     // The grid follows the table: an addition shows at once.
@@ -665,6 +674,134 @@ void TestFormAliases::openCellEditorIsCommitted()
         QCOMPARE(w->aliasTable().guest(2), Text("5.6.6.6"));
         QCOMPARE(w->changeState(), Unsaved);
     }
+}
+
+// A cell takes text of any length, beyond the line editor's usual 32,767.
+void TestFormAliases::gridCellsHaveNoLengthLimit()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QTableView *grid = w->StringGrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_5);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    const QString longGuest(40000, QLatin1Char('7'));
+    editor->setText(longGuest);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(w->aliasTable().guest(1).size(), qsizetype(40000));
+    w->btnGravarClick();
+    QCOMPARE(AppFixture::read("aliases.txt"), longGuest.toLatin1() + " \r\n");
+}
+
+// A line far too long to show (a stray file, a wrong file) shows cut in the
+// field and the grid; its bytes stay in the table and a save writes them
+// back unchanged.
+void TestFormAliases::hugeLinesShowCutAndSaveWhole_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("100 KB") << 100 * 1000;
+    QTest::newRow("20 MiB, mapped") << 20 * 1024 * 1024;
+}
+
+void TestFormAliases::hugeLinesShowCutAndSaveWhole()
+{
+    QFETCH(int, length);
+    QByteArray address(length, '5');
+    address[1] = '.';
+    const QByteArray guest = "5.7.7." + QByteArray(length, '7');
+    f->write("meuip.txt", address + "\r\n3\r\n\r\n0\r\n");
+    f->write("aliases.txt", guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
+    TFormAliases *w = f->start();
+    QVERIFY(w->isVisible());
+    QVERIFY(AppFixture::boxes().isEmpty());
+    QVERIFY(w->mscMeuIP->text().size() <= DisplayLimit + 1);
+    QVERIFY(w->mscMeuIP->text().endsWith(QChar(0x2026)));
+    QVERIFY(gridText(w, 1).size() <= DisplayLimit + 1);
+    QVERIFY(gridText(w, 1).startsWith(QStringLiteral("5.7.7.777")));
+    QCOMPARE(gridText(w, 2), QStringLiteral("5.8.8.8"));
+    QCOMPARE(w->aliasTable().guest(1).size(), qsizetype(guest.size()));
+
+    // Opening the long cell's editor and leaving it keeps the guest whole.
+    QTableView *grid = w->StringGrid1;
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    grid->edit(grid->model()->index(0, 0));
+    w->btnGravarClick();
+    QCOMPARE(w->changeState(), Saved);
+    QCOMPARE(AppFixture::read("meuip.txt"), address + "\r\n3\r\n\r\n0\r\n");
+    QCOMPARE(AppFixture::read("aliases.txt"), guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
+
+    // A second save, from what the first read back.
+    w->btnGravarClick();
+    QCOMPARE(AppFixture::read("aliases.txt"), guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
+    QCOMPARE(w->mscMeuIP->text1252(), address);
+}
+
+// Another program (or another copy) changed a file after the window loaded
+// it: Save asks first, No being the default; No writes nothing and leaves
+// the state Unsaved, Yes saves.
+void TestFormAliases::fileChangedByAnotherProgram_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("English, no") << 3 << int(MessageBox::No)
+                                 << "The file aliases.txt was changed by another program since it was read. Overwrite ?";
+    QTest::newRow("Portuguese, yes") << 1 << int(MessageBox::Yes)
+                                     << ui("O arquivo aliases.txt foi alterado por outro programa depois de lido. Sobrescrever ?");
+    QTest::newRow("Spanish, dialog closed") << 2 << int(MessageBox::Closed)
+                                            << ui("El archivo aliases.txt fue cambiado por otro programa después de leído. Sobrescribir ?");
+}
+
+void TestFormAliases::fileChangedByAnotherProgram()
+{
+    QFETCH(int, language);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n\r\n0\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
+    TFormAliases *w = f->start();
+    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    w->btnNovoIPClick();
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n5.6.6.6 5.12.34.2\r\n"); // the other program's guest
+    MessageBox::clearShown();
+    MessageBox::setAutoAnswer(MessageBox::Answer(answer));
+    w->btnGravarClick();
+    QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("question|Perigo|") + question});
+    if (answer == MessageBox::Yes) {
+        QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n5.7.7.7 5.12.34.2\r\n"));
+        QCOMPARE(w->changeState(), Saved);
+    } else {
+        QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n5.6.6.6 5.12.34.2\r\n"));
+        QCOMPARE(w->aliasTable().guest(2), Text("5.7.7.7"));
+        QCOMPARE(w->changeState(), Unsaved);
+    }
+}
+
+// Every file error reads the same way in one language, whatever language
+// the standard dialogs speak: the reason is never Qt's translated text.
+void TestFormAliases::fileErrorsSpeakOneLanguage()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
+    int opens = 0;
+    diskio::setHook([&](diskio::Call call, int) {
+        return call == diskio::Call::Open && ++opens == 2 ? EACCES : 0;
+    });
+    TFormAliases *w = f->start();
+    diskio::setHook({});
+    const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("aliases.txt")));
+    QCOMPARE(AppFixture::boxes(),
+             QStringList{QStringLiteral("error|Corvisel|Cannot open file \"%1\". Permission denied.").arg(path)});
+    MessageBox::clearShown();
+    diskio::setHook([](diskio::Call call, int) { return call == diskio::Call::Open ? EACCES : 0; });
+    w->btnGravarClick();
+    diskio::setHook({});
+    QCOMPARE(AppFixture::boxes(),
+             QStringList{QStringLiteral("error|Corvisel|Cannot write file \"%1\". It could not be read when it was "
+                                        "loaded, so it is kept as it is.").arg(path)});
 }
 
 QTEST_MAIN(TestFormAliases)
