@@ -1,5 +1,6 @@
 #include "aliasdata/aliasfiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -38,9 +39,10 @@ class LineSplitter
 {
 public:
     struct Deferred {
-        qsizetype index; // in lines()
-        qint64 start;    // position in the stream
+        qsizetype index;     // in lines()
+        qint64 start;        // position in the stream
         qint64 length;
+        qint64 firstSpace;   // within the line, or -1
     };
 
     explicit LineSplitter(int maxLines, qint64 deferLimit = -1) : m_maxLines(maxLines), m_deferLimit(deferLimit) {}
@@ -63,15 +65,26 @@ public:
                 m_lineStart = base + 1;
             }
         }
+        // The next CR, LF and NUL of the chunk, each looked up again only
+        // once passed (memchr: a line of a gigabyte is crossed quickly).
+        const auto next = [&](char c, qsizetype from) {
+            const void *p = std::memchr(data + from, c, static_cast<size_t>(size - from));
+            return p ? static_cast<const char *>(p) - data : size;
+        };
+        qsizetype cr = -1, lf = -1, nul = -1;
         while (i < size && !m_done) {
-            // Find the next CR, LF or NUL.
-            qsizetype j = i;
-            while (j < size) {
-                const char c = data[j];
-                if (c == '\r' || c == '\n' || c == '\0')
-                    break;
-                ++j;
+            if (cr < i)
+                cr = next('\r', i);
+            if (lf < i)
+                lf = next('\n', i);
+            if (nul < i)
+                nul = next('\0', i);
+            const qsizetype j = std::min({cr, lf, nul});
+            if (m_firstSpace < 0) {
+                if (const void *p = std::memchr(data + i, ' ', static_cast<size_t>(j - i)))
+                    m_firstSpace = m_lineLength + (static_cast<const char *>(p) - (data + i));
             }
+            m_lineLength += j - i;
             take(data + i, j - i);
             if (j == size)
                 return; // the line goes on in the next chunk
@@ -123,9 +136,11 @@ private:
     void endLine(qint64 end)
     {
         if (m_deferring) {
-            m_deferred.append({m_lines.size(), m_lineStart, end - m_lineStart});
+            m_deferred.append({m_lines.size(), m_lineStart, end - m_lineStart, m_firstSpace});
             m_deferring = false;
         }
+        m_firstSpace = -1;
+        m_lineLength = 0;
         m_lines.append(m_current);
         m_current = Text();
         if (m_maxLines >= 0 && m_lines.size() >= m_maxLines)
@@ -139,6 +154,8 @@ private:
     Text m_current;
     qint64 m_fed = 0;       // bytes fed so far
     qint64 m_lineStart = 0; // where the current line began
+    qint64 m_lineLength = 0; // bytes of the current line so far
+    qint64 m_firstSpace = -1; // in the current line
     bool m_skipLf = false;
     bool m_deferring = false;
     bool m_done = false;
@@ -170,9 +187,9 @@ bool isBlankLine(const Text &text)
 
 // The reading rule of an aliases.txt line: cut at its first space, both
 // parts trimmed, without copying a line that lives in a mapping.
-void takeAliasLine(const Text &line, Text *guest, Text *destination)
+void takeAliasLine(const Text &line, Text *guest, Text *destination, qint64 knownSpace = -2)
 {
-    const qsizetype space = line.indexOf(' ');
+    const qsizetype space = knownSpace >= -1 ? knownSpace : line.indexOf(' ');
     if (space < 0) {
         *guest = Text();
         *destination = trimmedSlice(line);
@@ -280,7 +297,8 @@ struct Descriptor {
 
 // Reads at most maxLines lines; see readLines. *record receives what was
 // found on disk.
-bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, FileRecord *record)
+bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, FileRecord *record,
+                   QHash<qsizetype, qint64> *firstSpaces = nullptr)
 {
     lines->clear();
     *record = FileRecord();
@@ -327,6 +345,8 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
             Text line = diskio::mapSpan(file.fd, deferred.start, deferred.length);
             if (!line.isNull()) {
                 found[deferred.index] = line;
+                if (firstSpaces) // spares looking through the mapping
+                    firstSpaces->insert(deferred.index, deferred.firstSpace);
                 continue;
             }
         }
@@ -351,11 +371,12 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
 }
 
 // readFileLines, noting what was found, or that the file cannot be used.
-bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines)
+bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines,
+                 QHash<qsizetype, qint64> *firstSpaces = nullptr)
 {
     FileRecord record;
     try {
-        const bool found = readFileLines(fileName, maxLines, lines, &record);
+        const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces);
         records().insert(absolute(fileName), record);
         return found;
     } catch (...) {
@@ -809,12 +830,13 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
     host.applyLanguage();
 
-    if (readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines)) {
+    QHash<qsizetype, qint64> firstSpaces; // of the lines left in a mapping
+    if (readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces)) {
         int row = AliasTable::FirstGuestRow;
         for (const Text &text : lines) {
             if (!text.isEmpty()) {
                 Text guest, destination;
-                takeAliasLine(text, &guest, &destination);
+                takeAliasLine(text, &guest, &destination, firstSpaces.value(row - 1, -2));
                 table.setGuest(row, guest);
                 table.setDestination(row, destination);
             }

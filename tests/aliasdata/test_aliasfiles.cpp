@@ -425,6 +425,13 @@ void TestAliasFiles::loadAliases_data()
 
     const QByteArray longLine(1 << 20, '7');
     QTest::newRow("long line") << "a " + longLine + "\r\nb c" << QStringList{"1:a|" + QString::fromLatin1(longLine), "2:b|c"};
+    // Lines of more than 8 MiB stay in a mapping of the file; where they
+    // are cut was noted while they were read.
+    const QByteArray mapped(9 << 20, '8');
+    QTest::newRow("mapped line, space at the end") << "x\r\n " + mapped + " \r\n" << QStringList{"1:|x", "2:|" + QString::fromLatin1(mapped)};
+    QTest::newRow("mapped line, space inside") << "\t" + mapped + " y " + mapped + "\n"
+                                               << QStringList{"1:" + QString::fromLatin1(mapped) + "|y " + QString::fromLatin1(mapped)};
+    QTest::newRow("mapped line, no space") << mapped << QStringList{"1:|" + QString::fromLatin1(mapped)};
 }
 
 void TestAliasFiles::loadAliases()
