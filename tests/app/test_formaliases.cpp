@@ -6,6 +6,8 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -768,7 +770,21 @@ void TestFormAliases::fileChangedByAnotherProgram()
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n5.6.6.6 5.12.34.2\r\n"); // the other program's guest
     MessageBox::clearShown();
     MessageBox::setAutoAnswer(MessageBox::Answer(answer));
-    w->btnGravarClick();
+    if (answer == MessageBox::No) {
+        // The real dialog: No is its default button, so Enter answers No.
+        MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+        bool defaultIsNo = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        w->btnGravarClick();
+        QVERIFY(defaultIsNo);
+    } else {
+        w->btnGravarClick();
+    }
     QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("question|Perigo|") + question});
     if (answer == MessageBox::Yes) {
         QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n5.7.7.7 5.12.34.2\r\n"));
