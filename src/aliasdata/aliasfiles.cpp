@@ -210,6 +210,7 @@ const char NotRegular[] = "Not a regular file";
 const char NotLoaded[] = "It could not be read when it was loaded, so it is kept as it is";
 const char WrittenShort[] = "The file was not written in full";
 const char FolderBusy[] = "Another program is saving in this folder";
+const char Shortened[] = "Another program shortened it while Corvisel was showing it; start Corvisel again";
 
 [[noreturn]] void fail(const char *what, const QString &fileName, const QString &reason)
 {
@@ -342,7 +343,7 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
     QList<Text> &found = splitter.lines();
     for (const LineSplitter::Deferred &deferred : splitter.deferred()) {
         if (deferred.length > MapLimit) {
-            Text line = diskio::mapSpan(file.fd, deferred.start, deferred.length);
+            Text line = diskio::mapSpan(file.fd, deferred.start, deferred.length, fileName);
             if (!line.isNull()) {
                 found[deferred.index] = line;
                 if (firstSpaces) // spares looking through the mapping
@@ -849,6 +850,17 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
 bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 {
+    // A long line whose file another program cut short while it was shown
+    // has lost bytes (they read as zeros now): it is never written.
+    QList<Text> held{host.localAddress(), settings.reservedLine};
+    for (int row = AliasTable::FirstGuestRow; row <= AliasTable::LastRow; ++row)
+        held << table.guest(row) << table.destination(row);
+    for (const Text &text : held) {
+        const QString damaged = diskio::damagedFile(text);
+        if (!damaged.isEmpty())
+            fail("Cannot write file", damaged, QLatin1String(Shortened));
+    }
+
     // The bytes of both files, as views of the table where lines are long.
     Content aliases;
     for (int row = AliasTable::FirstGuestRow; row <= AliasTable::LastRow; ++row) {

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -41,11 +42,44 @@ int ask(Call call, bool *half = nullptr)
 struct Mapping {
     char *base;
     size_t size;
+    QString fileName;
+    volatile sig_atomic_t damaged;
 };
 std::vector<Mapping> &mappings()
 {
     static std::vector<Mapping> list;
     return list;
+}
+
+// Another program that shortens a file while a mapping of it is read
+// would end the program with SIGBUS. The guard puts zeros in place of the
+// lost part instead and marks the mapping damaged, so that no save writes
+// those zeros (see damagedFile). Any other SIGBUS takes its usual course.
+void busGuard(int signal, siginfo_t *info, void *)
+{
+    const char *address = static_cast<const char *>(info->si_addr);
+    for (Mapping &m : mappings()) {
+        if (address >= m.base && address < m.base + m.size) {
+            if (::mmap(m.base, m.size, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+                m.damaged = 1;
+                return;
+            }
+        }
+    }
+    ::signal(signal, SIG_DFL);
+}
+
+void installBusGuard()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_sigaction = busGuard;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
 }
 
 } // namespace
@@ -183,10 +217,11 @@ QString reason(int error)
     return text ? QString::fromUtf8(text) : QStringLiteral("Error %1").arg(error);
 }
 
-QByteArray mapSpan(int fd, qint64 offset, qint64 length)
+QByteArray mapSpan(int fd, qint64 offset, qint64 length, const QString &fileName)
 {
     if (length <= 0)
         return QByteArray();
+    installBusGuard();
     const qint64 page = ::sysconf(_SC_PAGESIZE);
     const qint64 start = offset - offset % page;
     const size_t size = static_cast<size_t>(offset - start + length);
@@ -194,8 +229,17 @@ QByteArray mapSpan(int fd, qint64 offset, qint64 length)
     if (base == MAP_FAILED)
         return QByteArray();
     ::madvise(base, size, MADV_SEQUENTIAL);
-    mappings().push_back({static_cast<char *>(base), size});
+    mappings().push_back({static_cast<char *>(base), size, fileName, 0});
     return QByteArray::fromRawData(static_cast<char *>(base) + (offset - start), static_cast<qsizetype>(length));
+}
+
+QString damagedFile(const QByteArray &text)
+{
+    const char *p = text.constData();
+    for (const Mapping &m : mappings())
+        if (p >= m.base && p < m.base + m.size)
+            return m.damaged ? m.fileName : QString();
+    return QString();
 }
 
 bool isMapped(const QByteArray &text)

@@ -49,7 +49,11 @@ QString reason(int error);
 // a read-only mapping of the file rather than holding a copy. Returns a null
 // text when the file cannot be mapped. The mapping lives until
 // releaseMappings finds nothing that points into it.
-QByteArray mapSpan(int fd, qint64 offset, qint64 length);
+QByteArray mapSpan(int fd, qint64 offset, qint64 length, const QString &fileName);
+// The file of the mapping into which `text` points when another program
+// shortened that file while it was mapped (the lost part reads as zeros);
+// otherwise an empty name.
+QString damagedFile(const QByteArray &text);
 // True when `text` points into one of the mappings.
 bool isMapped(const QByteArray &text);
 // The part [begin, end) of a text: for a mapped text another view of the

@@ -196,6 +196,7 @@ void Tmsc::setText1252(const Text &v)
         d->full = v;
         d->shown = elidedUi(v);
         setText(d->shown);
+        setCursorPosition(0); // its beginning in view
         return;
     }
     d->full = Text();

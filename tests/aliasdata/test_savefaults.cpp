@@ -140,6 +140,7 @@ private slots:
     void savesWaitForEachOther();
     void hardLinksOwnerAndPermissionsKept();
     void readOnlyFolderWritesInPlace();
+    void longLineFileShortenedByAnotherProgram();
 
 private:
     CleanSave m_clean;
@@ -579,6 +580,35 @@ void TestSaveFaults::readOnlyFolderWritesInPlace()
                                                            | QFileDevice::ExeOwner));
     if (!blocked)
         QSKIP("this user writes into a read-only folder (root); run as an ordinary user for this row");
+}
+
+// A line long enough to stay in a mapping of its file, and another program
+// cuts the file short: reading the line gives zeros instead of ending the
+// program, and no save writes them.
+void TestSaveFaults::longLineFileShortenedByAnotherProgram()
+{
+    const QByteArray guest(9 << 20, '7');
+    writeFile(AliasFileName, "5.0.0.1 5.0.0.9\r\n" + guest + " 5.0.0.2\r\n");
+    writeFile(SettingsFileName, OldSettings);
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    loadAliasData(table, settings, host);
+    QCOMPARE(table.guest(2).size(), qsizetype(guest.size()));
+    QCOMPARE(table.guest(2).at(5 << 20), '7');
+    QVERIFY(QFile::resize(AliasFileName, 10)); // the other program
+    QCOMPARE(table.guest(2).at(5 << 20), '\0');
+    try {
+        saveAliasData(table, settings, host);
+        QFAIL("a line with lost bytes was saved");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                     QStringLiteral("Cannot write file \"%1\". Another program shortened it")
+                         .arg(QDir::current().absoluteFilePath(AliasFileName))),
+                 e.what());
+    }
+    QCOMPARE(readFile(AliasFileName), QByteArray("5.0.0.1 5."));
+    QCOMPARE(readFile(SettingsFileName), OldSettings);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)
