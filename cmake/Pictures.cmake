@@ -22,6 +22,7 @@ function(corvisel_add_pictures target)
       OUTPUT ${outdir}/${png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+              XDG_RUNTIME_DIR=${CORVISEL_RUNTIME_DIR}
               $<TARGET_FILE:svg2png> ${CMAKE_CURRENT_SOURCE_DIR}/${svg} ${outdir}/${png} ${width} ${height}
       DEPENDS svg2png ${CMAKE_CURRENT_SOURCE_DIR}/${svg}
       COMMENT "Rendering ${svg}"
