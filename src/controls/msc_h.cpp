@@ -366,10 +366,20 @@ void Tmsc::keyPressEvent(QKeyEvent *e)
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
         return;
 
+    // The base handles keys that type nothing (the focus keys, the caret's
+    // and the selection's movements, Delete) from the key alone, never
+    // with the event's text, which it would insert unfiltered.
+    const auto baseWithoutText = [this, e] {
+        QKeyEvent bare(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                       e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
+        QLineEdit::keyPressEvent(&bare);
+        e->setAccepted(bare.isAccepted());
+    };
+
     switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        QLineEdit::keyPressEvent(e);
+        baseWithoutText();
         return;
     case Qt::Key_Backspace:
         typeCharacter(8);
@@ -407,7 +417,7 @@ void Tmsc::keyPressEvent(QKeyEvent *e)
     case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        QLineEdit::keyPressEvent(e);
+        baseWithoutText();
         return;
     default:
         break;
