@@ -33,6 +33,18 @@ constexpr QSize OuterSize(342, 400);
 constexpr QSize ClientSize(326, 362);
 constexpr QSize OkGlyphSize(18, 18);
 
+// A frame as window managers draw them: no side negative or absurdly wide
+// (while a window is being reparented, its frame may read as nonsense), and
+// not none at all (not framed yet).
+bool plausibleFrame(const QMargins &m)
+{
+    const int sides[] = {m.left(), m.top(), m.right(), m.bottom()};
+    for (int side : sides)
+        if (side < 0 || side > 100)
+            return false;
+    return !m.isNull();
+}
+
 QFont linkFont()
 {
     // Arial 16 bold. The design asks for fixed pitch too; where fonts are
@@ -182,8 +194,19 @@ void TFormSobre::btnOkClick()
 
 bool TFormSobre::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    switch (event->type()) {
+    case QEvent::WindowActivate:
         FormActivate();
+        Q_FALLTHROUGH();
+    case QEvent::Move:
+        // The window manager has just framed or placed the box: the
+        // earliest moment to fit it to its frame.
+        if (m_fitTimer.isActive() && (!m_fitted || !m_centred))
+            fitToDesign();
+        break;
+    default:
+        break;
+    }
     return QDialog::event(event);
 }
 
@@ -234,7 +257,7 @@ QMargins TFormSobre::frameMargins() const
     // program (a window manager frames them alike).
     if (isVisible() && windowHandle()) {
         const QMargins own = windowHandle()->frameMargins();
-        if (!own.isNull())
+        if (plausibleFrame(own))
             return own;
     }
     if (!m_frame.isNull())
@@ -246,7 +269,7 @@ QMargins TFormSobre::frameMargins() const
         if (type != Qt::Window && type != Qt::Dialog)
             continue;
         const QMargins other = top->windowHandle()->frameMargins();
-        if (!other.isNull())
+        if (plausibleFrame(other))
             return other;
     }
     return {};
@@ -259,13 +282,14 @@ void TFormSobre::fitToDesign()
     // guessed; once the real frame is known the size is set for the last
     // time, so a size the user gives the box afterwards stays. Each showing
     // is centred on the screen, again once the frame is known.
-    const bool framed = isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull();
+    const bool framed = isVisible() && windowHandle() && plausibleFrame(windowHandle()->frameMargins());
     const QMargins frame = frameMargins();
     if (!m_fitted) {
         const QSize client = frame.isNull() ? ClientSize : OuterSize.shrunkBy(frame);
         if (size() != client)
             resize(client);
-        m_fitted = framed;
+        // Final once the same frame was read twice in a row.
+        m_fitted = framed && frame == m_frame;
     }
     if (framed)
         m_frame = frame;

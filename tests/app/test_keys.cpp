@@ -79,6 +79,8 @@ void TestKeys::realX11Keys_data()
         << start << QStringList{refusal(' ')};
     QTest::newRow("digits and full stop pass") << "us" << QStringList{"2", "period", "KP_3", "shift+a", "3"}
                                                << start + "2.33" << QStringList{refusal('A')};
+    QTest::newRow("paste keys") << "us" << QStringList{"ctrl+v", "shift+Insert", "ctrl+shift+v"}
+                                << start + "121212" << QStringList{};
     QTest::newRow("ctrl+v pastes in a Russian layout") << "ru" << QStringList{"ctrl+Cyrillic_em", "Cyrillic_em"}
                                                        << start + "12" << QStringList{refusal(U'м')};
     QTest::newRow("altgr in a German layout") << "de" << QStringList{"ISO_Level3_Shift+e", "ISO_Level3_Shift+q", "ISO_Level3_Shift+8"}
