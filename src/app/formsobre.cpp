@@ -1,9 +1,12 @@
 #include "app/formsobre.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTimerEvent>
+#include <QWindow>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/artwork.h"
@@ -29,6 +32,18 @@ namespace {
 constexpr QSize OuterSize(342, 400);
 constexpr QSize ClientSize(326, 362);
 constexpr QSize OkGlyphSize(18, 18);
+
+// A frame as window managers draw them: no side negative or absurdly wide
+// (while a window is being reparented, its frame may read as nonsense), and
+// not none at all (not framed yet).
+bool plausibleFrame(const QMargins &m)
+{
+    const int sides[] = {m.left(), m.top(), m.right(), m.bottom()};
+    for (int side : sides)
+        if (side < 0 || side > 100)
+            return false;
+    return !m.isNull();
+}
 
 QFont linkFont()
 {
@@ -179,8 +194,19 @@ void TFormSobre::btnOkClick()
 
 bool TFormSobre::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    switch (event->type()) {
+    case QEvent::WindowActivate:
         FormActivate();
+        Q_FALLTHROUGH();
+    case QEvent::Move:
+        // The window manager has just framed or placed the box: the
+        // earliest moment to fit it to its frame.
+        if (m_fitTimer.isActive() && (!m_fitted || !m_centred))
+            fitToDesign();
+        break;
+    default:
+        break;
+    }
     return QDialog::event(event);
 }
 
@@ -189,31 +215,96 @@ void TFormSobre::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         if (imgSobre->picture().isNull())
             imgSobre->setPicture(artwork::pixmap(QStringLiteral("about")));
+        // The scroll area only shows the page; it is no stop of the Tab key.
+        for (QAbstractScrollArea *area : findChildren<QAbstractScrollArea *>())
+            area->setFocusPolicy(Qt::NoFocus);
         // Every showing: the texts of the current language, the focus on
-        // the button, centred on the screen.
+        // the button, the designed size, centred on the screen.
         FormActivate();
         btnOk->setFocus();
-        placeOnScreen();
-        // Once a window manager has framed the box, its outer size is made
-        // the designed one (once: a size the user gives it stays).
-        QTimer::singleShot(0, this, [this] {
-            const QSize frame = frameGeometry().size() - size();
-            if (!m_framed && !frame.isEmpty() && isVisible()) {
-                m_framed = true;
-                resize(OuterSize - frame);
-                placeOnScreen();
-            }
-        });
+        m_centred = false;
+        fitToDesign();
+        // The window manager's frame becomes known only once it has framed
+        // the box, and it may place the box its own way at first: look
+        // again for a moment.
+        m_fitTries = 0;
+        m_fitTimer.start(20, this);
     }
     QDialog::showEvent(event);
 }
 
-void TFormSobre::placeOnScreen()
+void TFormSobre::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_fitTimer.timerId()) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    if (m_centred) {
+        // Placed once framed; placed again if the window manager moved it.
+        const QPoint centre = screen() ? screen()->availableGeometry().center() : QPoint();
+        if ((frameGeometry().center() - centre).manhattanLength() > 2)
+            m_centred = false;
+    }
+    fitToDesign();
+    if (!isVisible() || ++m_fitTries > 25)
+        m_fitTimer.stop();
+}
+
+QMargins TFormSobre::frameMargins() const
+{
+    // The box's own frame once a window manager has given it one; before
+    // that, the last one it had, or the frame of another window of the
+    // program (a window manager frames them alike).
+    if (isVisible() && windowHandle()) {
+        const QMargins own = windowHandle()->frameMargins();
+        if (plausibleFrame(own))
+            return own;
+    }
+    if (!m_frame.isNull())
+        return m_frame;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == this || !top->isVisible() || !top->windowHandle())
+            continue;
+        const Qt::WindowType type = top->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            continue;
+        const QMargins other = top->windowHandle()->frameMargins();
+        if (plausibleFrame(other))
+            return other;
+    }
+    return {};
+}
+
+void TFormSobre::fitToDesign()
+{
+    // The outer size, frame included, is the designed one from the first
+    // showing on. Until the window manager has framed the box its frame is
+    // guessed; once the real frame is known the size is set for the last
+    // time, so a size the user gives the box afterwards stays. Each showing
+    // is centred on the screen, again once the frame is known.
+    const bool framed = isVisible() && windowHandle() && plausibleFrame(windowHandle()->frameMargins());
+    const QMargins frame = frameMargins();
+    if (!m_fitted) {
+        const QSize client = frame.isNull() ? ClientSize : OuterSize.shrunkBy(frame);
+        if (size() != client)
+            resize(client);
+        // Final once the same frame was read twice in a row.
+        m_fitted = framed && frame == m_frame;
+    }
+    if (framed)
+        m_frame = frame;
+    if (!m_centred) {
+        placeOnScreen(frame);
+        m_centred = framed;
+    }
+}
+
+void TFormSobre::placeOnScreen(const QMargins &frame)
 {
     if (QScreen *s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
+        QRect outer = geometry().marginsAdded(frame);
+        outer.moveCenter(s->availableGeometry().center());
+        move(outer.topLeft()); // the position of the frame's corner
     }
 }
 

@@ -3,7 +3,9 @@
 // language, the site line and two credit lines beside "Developed by"; a click
 // on the picture or on any label opens the makers' web address.
 
+#include <QBasicTimer>
 #include <QDialog>
+#include <QMargins>
 
 namespace corvisel {
 
@@ -45,11 +47,18 @@ protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
-    void placeOnScreen();
+    QMargins frameMargins() const;
+    void fitToDesign();
+    void placeOnScreen(const QMargins &frame);
 
-    bool m_framed = false;
+    QBasicTimer m_fitTimer;
+    int m_fitTries = 0;
+    QMargins m_frame;
+    bool m_fitted = false;
+    bool m_centred = false;
 };
 
 // The program-wide reference to the About box (null when there is none).

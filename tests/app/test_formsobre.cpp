@@ -3,10 +3,12 @@
 
 #include <memory>
 
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "appfixture.h"
 #include "controls/btn_h.h"
@@ -16,6 +18,36 @@
 #include "texts/scrambled.h"
 
 using namespace corvisel;
+
+namespace {
+
+// Counts the size changes a widget gets while it is on screen.
+class ResizeCounter : public QObject
+{
+public:
+    explicit ResizeCounter(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_widget && e->type() == QEvent::Resize && m_widget->isVisible()
+            && m_widget->windowHandle() && m_widget->windowHandle()->isExposed())
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+
+template<typename T>
+T *FindControl(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+} // namespace
 
 class TestFormSobre : public QObject
 {
@@ -40,6 +72,9 @@ private slots:
     void escapeDoesNotCloseEnterDoes();
     void aboutButtonShowsTheBoxModally();
     void scrollBarsWhenMadeSmaller();
+    void designedOuterSizeFromTheFirstShowing_data();
+    void designedOuterSizeFromTheFirstShowing();
+    void tabStaysOnOk();
 
 private:
     std::unique_ptr<AppFixture> f;
@@ -195,6 +230,99 @@ void TestFormSobre::scrollBarsWhenMadeSmaller()
     QVERIFY(scroller->horizontalScrollBar()->isVisible());
     // The controls keep their places on the page.
     QCOMPARE(FormSobre->btnOk->geometry(), QRect(132, 328, 81, 33));
+}
+
+void TestFormSobre::designedOuterSizeFromTheFirstShowing_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("shown by the About button") << true;
+    QTest::newRow("shown alone") << false;
+}
+
+void TestFormSobre::designedOuterSizeFromTheFirstShowing()
+{
+    // The outer size, frame included, is 342 x 400 (times the scale factor
+    // in device pixels) from the very first showing, with every control in
+    // sight and no scroll bar. Only a window manager gives the box a frame:
+    // this runs on X11 under openbox (tools/xrun does both).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs a window manager's frame: X11 only (run through tools/xrun)");
+    QFETCH(bool, byButton);
+    TFormAliases *w = f->start();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // A logical pixel at a fractional scale factor may round either way.
+    const int slack = qFuzzyCompare(FormSobre->devicePixelRatioF(), qRound(FormSobre->devicePixelRatioF()) * 1.0) ? 0 : 1;
+    const auto check = [&](const char *when) {
+        const QSize outer = FormSobre->frameGeometry().size();
+        QVERIFY2(qAbs(outer.width() - 342) <= slack && qAbs(outer.height() - 400) <= slack,
+                 qPrintable(QStringLiteral("%1: outer %2 x %3, client %4 x %5")
+                                .arg(QLatin1String(when)).arg(outer.width()).arg(outer.height())
+                                .arg(FormSobre->width()).arg(FormSobre->height())));
+        auto *scroller = FormSobre->findChild<QScrollArea *>();
+        QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+        QVERIFY(!scroller->verticalScrollBar()->isVisible());
+        QWidget *ok = FormSobre->findChild<QWidget *>(QStringLiteral("btnOk"));
+        const QRect okInBox(ok->mapTo(FormSobre, QPoint(0, 0)), ok->size());
+        QVERIFY2(FormSobre->rect().contains(okInBox), when);
+        // Centred on the screen.
+        const QPoint centre = FormSobre->screen()->availableGeometry().center();
+        QTRY_VERIFY2((FormSobre->frameGeometry().center() - centre).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1: frame at %2,%3 %4 x %5")
+                                    .arg(QLatin1String(when)).arg(FormSobre->frameGeometry().x())
+                                    .arg(FormSobre->frameGeometry().y()).arg(outer.width()).arg(outer.height())));
+    };
+    ResizeCounter resizes(FormSobre);
+    QList<int> resizesInSight;
+    for (const char *showing : {"first showing", "second showing"}) {
+        resizes.count = 0;
+        bool seen = false;
+        const auto look = [&] {
+            // Once the window manager has framed it, the size must already be right.
+            QTRY_VERIFY(FormSobre->isVisible() && FormSobre->frameGeometry().size() != FormSobre->size());
+            QTest::qWait(100);
+            check(showing);
+            seen = true;
+        };
+        if (byButton) {
+            QTimer::singleShot(0, [&] {
+                look();
+                FormSobre->btnOkClick();
+            });
+            QTest::mouseClick(FindControl<QWidget>(w, "btnSobre"), Qt::LeftButton);
+        } else {
+            FormSobre->show();
+            look();
+            FormSobre->hide();
+        }
+        QVERIFY(seen);
+        if (QTest::currentTestFailed())
+            return;
+        resizesInSight << resizes.count;
+    }
+    // Before its first showing the box takes the frame of the main window
+    // for its own; a window manager that frames a resizable window
+    // differently costs one correction in sight. Later showings know the
+    // frame: no change at all.
+    QVERIFY2(resizesInSight.at(0) <= 1, qPrintable(QString::number(resizesInSight.at(0))));
+    QCOMPARE(resizesInSight.at(1), 0);
+}
+
+void TestFormSobre::tabStaysOnOk()
+{
+    // btnOk is the only control that takes the focus while the version
+    // field is disabled: Tab and Shift+Tab leave it there.
+    f->start();
+    FormSobre->show();
+    QApplication::setActiveWindow(FormSobre);
+    QVERIFY(QTest::qWaitForWindowActive(FormSobre));
+    QWidget *ok = FormSobre->findChild<QWidget *>(QStringLiteral("btnOk"));
+    QCOMPARE(QApplication::focusWidget(), ok);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), ok);
 }
 
 QTEST_MAIN(TestFormSobre)
