@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     processUntilIdle();
 
     const int count = corvisel::skins::count();
-    const int switches = 3 * count; // 51 with 17 skins
+    const int switches = 3 * count; // three rounds of every skin
     std::vector<double> times;
     times.reserve(switches);
     for (int i = 0; i < switches; ++i) {

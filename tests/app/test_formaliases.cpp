@@ -577,10 +577,11 @@ void TestFormAliases::gridEditsTheTableInPlace()
 
 void TestFormAliases::skinButtonCycles()
 {
-    f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n16\r\n");
+    const int last = skins::count() - 1;
+    f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n" + QByteArray::number(last) + "\r\n");
     TFormAliases *w = f->start();
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 16"));
-    QCOMPARE(skins::current(), 16);
+    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin %1").arg(last));
+    QCOMPARE(skins::current(), last);
     QTest::mouseClick(w->BitBtnSkin, Qt::LeftButton);
     QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 0"));
     QCOMPARE(skins::current(), 0);
