@@ -79,6 +79,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     processUntilIdle();
+    auto *skinButton = window->findChild<QPushButton *>(QStringLiteral("BitBtnSkin"));
+    if (!skinButton) {
+        std::fprintf(stderr, "bench_skins: no skin button\n");
+        return 1;
+    }
 
     const int count = corvisel::skins::count();
     const int switches = 3 * count; // three rounds of every skin
@@ -87,7 +92,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < switches; ++i) {
         const int expected = (corvisel::skins::current() + 1) % count;
         const auto start = std::chrono::steady_clock::now();
-        window->BitBtnSkin->click();
+        skinButton->click();
         processUntilIdle();
         window->repaint();
         processUntilIdle();

@@ -3,12 +3,14 @@
 // its own. Shows its picture at the top left, unscaled, unless stretched.
 
 #include <QLabel>
+#include <QPixmap>
 
 namespace corvisel {
 
 class Timg : public QLabel
 {
     Q_OBJECT
+    Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 

@@ -37,19 +37,7 @@ enum Id {
     WarningTitle,
     LoaderGuestHeading,
     LoaderDestinationHeading,
-    AddGuestCaption,
     SkinCaption,
-    DevelopedBy,
-    FlagHintPortuguese,
-    FlagHintSpanish,
-    FlagHintEnglish,
-    // The main window's captions at creation, replaced by ApplyLanguage.
-    DesignSaveCaption,
-    DesignExitCaption,
-    DesignAboutCaption,
-    DesignLocalAddressLabel,
-    DesignGuestFieldLabel,
-    DesignSkinCaption,
     // The control library's texts.
     FieldHint,
     ButtonHint,
@@ -101,19 +89,7 @@ constexpr Row Rows[] = {
     {WarningTitle, "Perigo"},
     {LoaderGuestHeading, "IP Convidado - Clique para editar"},
     {LoaderDestinationHeading, "IP Destino"},
-    {AddGuestCaption, "&Ok"},
     {SkinCaption, "S&kin %1"},
-    {DevelopedBy, "Developed by"},
-    {FlagHintPortuguese, "Português"},
-    {FlagHintSpanish, "Spanish"},
-    {FlagHintEnglish, "English"},
-
-    {DesignSaveCaption, "&Gravar"},
-    {DesignExitCaption, "&Sair"},
-    {DesignAboutCaption, "S&obre"},
-    {DesignLocalAddressLabel, "IP do Hamachi na sua máquina"},
-    {DesignGuestFieldLabel, "&Incluir IP de convidado"},
-    {DesignSkinCaption, "S&kin"},
 
     {FieldHint, "Preencher o campo com a informação requerida"},
     {ButtonHint, "Executa a operação programada no botão"},
@@ -213,19 +189,7 @@ Text appTitle() { return text(AppTitle); }
 Text warningTitle() { return text(WarningTitle); }
 Text loaderGuestHeading() { return text(LoaderGuestHeading); }
 Text loaderDestinationHeading() { return text(LoaderDestinationHeading); }
-Text addGuestCaption() { return text(AddGuestCaption); }
 Text skinCaption(qint32 skinIndex) { return withPieces(text(SkinCaption), Text::number(skinIndex)); }
-Text developedBy() { return text(DevelopedBy); }
-Text flagHintPortuguese() { return text(FlagHintPortuguese); }
-Text flagHintSpanish() { return text(FlagHintSpanish); }
-Text flagHintEnglish() { return text(FlagHintEnglish); }
-
-Text designSaveCaption() { return text(DesignSaveCaption); }
-Text designExitCaption() { return text(DesignExitCaption); }
-Text designAboutCaption() { return text(DesignAboutCaption); }
-Text designLocalAddressLabel() { return text(DesignLocalAddressLabel); }
-Text designGuestFieldLabel() { return text(DesignGuestFieldLabel); }
-Text designSkinCaption() { return text(DesignSkinCaption); }
 
 Text fieldHint() { return text(FieldHint); }
 Text buttonHint() { return text(ButtonHint); }
