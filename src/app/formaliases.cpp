@@ -3,12 +3,12 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "aliasdata/allocation.h"
 #include "aliasdata/localaddress.h"
 #include "app/aliasgridmodel.h"
 #include "app/formsobre.h"
+#include "app/placement.h"
 #include "app/platform.h"
 #include "controls/fonts.h"
 #include "controls/messagebox.h"
@@ -255,12 +255,7 @@ void TFormAliases::showEvent(QShowEvent *event)
     if (!m_placed) {
         // Centred on the screen, at the first showing.
         m_placed = true;
-        if (QScreen *s = screen()) {
-            const QRect area = s->availableGeometry();
-            QRect frame = frameGeometry();
-            frame.moveCenter(area.center());
-            move(frame.topLeft());
-        }
+        centreOnScreen(this);
         btnGravar->setFocus();
     }
     FormShow();

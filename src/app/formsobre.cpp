@@ -1,11 +1,11 @@
 #include "app/formsobre.h"
 
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 
 #include "app/artwork.h"
 #include "app/formaliases.h"
+#include "app/placement.h"
 #include "app/platform.h"
 #include "controls/fonts.h"
 #include "texts/scrambled.h"
@@ -133,14 +133,7 @@ void TFormSobre::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TFormSobre::placeOnScreen()
-{
-    if (QScreen *s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
-}
+void TFormSobre::placeOnScreen() { centreOnScreen(this); }
 
 void TFormSobre::keyPressEvent(QKeyEvent *event)
 {

@@ -2,12 +2,13 @@
 // Timg: the library's image control, the platform's image under a name of
 // its own. Shows its picture at the top left, unscaled, unless stretched.
 
-#include <QLabel>
 #include <QPixmap>
+
+#include "controls/clicklabel.h"
 
 namespace corvisel {
 
-class Timg : public QLabel
+class Timg : public ClickLabel
 {
     Q_OBJECT
     Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
@@ -23,12 +24,6 @@ public:
     void setStretch(bool on);
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void refresh();

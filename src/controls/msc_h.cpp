@@ -182,7 +182,6 @@ void Tmsc::setShowHint(bool v)
 Text Tmsc::text1252() const { return fromUi(text()); }
 void Tmsc::setText1252(const Text &v) { setText(toUi(v)); }
 Text Tmsc::plainCopy() const { return d->plain; }
-const msc::Props &Tmsc::rules() const { return d->props; }
 
 void Tmsc::setText(const QString &value)
 {
