@@ -1,7 +1,8 @@
 # corvisel_add_pictures(target PREFIX prefix PICTURES name.svg:width:height ...)
-# renders each SVG drawing (relative to the calling folder) to a PNG of the
-# given size at build time and compiles the PNGs into target's resources
-# under prefix, as name.png (the folder of the SVG is not kept).
+# renders each SVG drawing (relative to the calling folder, or an absolute
+# path, as for a drawing written at build time) to a PNG of the given size at
+# build time and compiles the PNGs into target's resources under prefix, as
+# name.png (the folder of the SVG is not kept).
 if(NOT TARGET svg2png)
   add_executable(svg2png ${CMAKE_CURRENT_LIST_DIR}/svg2png.cpp)
   target_link_libraries(svg2png PRIVATE Qt6::Gui Qt6::Svg)
@@ -18,13 +19,16 @@ function(corvisel_add_pictures target)
     list(GET parts 2 height)
     get_filename_component(png ${svg} NAME_WE)
     set(png ${png}.png)
+    if(NOT IS_ABSOLUTE ${svg})
+      set(svg ${CMAKE_CURRENT_SOURCE_DIR}/${svg})
+    endif()
     add_custom_command(
       OUTPUT ${outdir}/${png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
               XDG_RUNTIME_DIR=${CORVISEL_RUNTIME_DIR}
-              $<TARGET_FILE:svg2png> ${CMAKE_CURRENT_SOURCE_DIR}/${svg} ${outdir}/${png} ${width} ${height}
-      DEPENDS svg2png ${CMAKE_CURRENT_SOURCE_DIR}/${svg}
+              $<TARGET_FILE:svg2png> ${svg} ${outdir}/${png} ${width} ${height}
+      DEPENDS svg2png ${svg}
       COMMENT "Rendering ${svg}"
       VERBATIM)
     list(APPEND pngs ${outdir}/${png})

@@ -6,25 +6,21 @@
 
 #include <functional>
 
-#include <QPushButton>
-#include <QTableView>
 #include <QWidget>
 
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/aliastable.h"
 #include "aliasdata/settings.h"
+#include "ui_formaliases.h"
 
 namespace corvisel {
 
 class AliasGridDelegate;
 class AliasGridModel;
-class Tbtn;
-class Timg;
-class Tlbl;
-class Tmsc;
-class Tpgc;
 
-class TFormAliases : public QWidget, public AliasDataHost
+// The controls come from formaliases.ui, as private members of the same
+// names; tests find them by their object names.
+class TFormAliases : public QWidget, public AliasDataHost, private Ui::AliasesForm
 {
     Q_OBJECT
     // ChangeState: 0 Unchanged, 1 Saved, 2 Unsaved.
@@ -34,23 +30,6 @@ public:
     // Creates the window hidden and runs FormCreate.
     explicit TFormAliases(QWidget *parent = nullptr);
     ~TFormAliases() override;
-
-    // The controls, by their names.
-    Tpgc *pgc1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    Timg *img1 = nullptr;
-    Timg *img2 = nullptr;
-    Timg *img3 = nullptr;
-    Tlbl *lblIPMaquina = nullptr;
-    Tmsc *mscMeuIP = nullptr;
-    Tbtn *btnGravar = nullptr;
-    QTableView *StringGrid1 = nullptr;
-    QPushButton *btnSair = nullptr;
-    QPushButton *BitBtnSkin = nullptr;
-    Tlbl *lblIPConvidado = nullptr;
-    QPushButton *btnSobre = nullptr;
-    Tmsc *mscIPConvidado = nullptr;
-    Tbtn *btnNovoIP = nullptr;
 
     // The table the grid shows (the only copy of its data).
     AliasTable &aliasTable() { return m_table; }

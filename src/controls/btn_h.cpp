@@ -44,8 +44,6 @@ void Tbtn::setSpacing(int pixels)
 
 void Tbtn::updateToolTip() { setToolTip(m_showHint ? m_hint : QString()); }
 
-QSize Tbtn::sizeHint() const { return QPushButton::sizeHint(); }
-
 void Tbtn::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {

@@ -204,7 +204,6 @@ void Tmsc::setText1252(const Text &v)
     setText(toUi(v));
 }
 Text Tmsc::plainCopy() const { return d->plain; }
-const msc::Props &Tmsc::rules() const { return d->props; }
 
 void Tmsc::setText(const QString &value)
 {

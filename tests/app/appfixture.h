@@ -18,10 +18,26 @@
 #include "app/formaliases.h"
 #include "app/formsobre.h"
 #include "app/platform.h"
+#include "controls/btn_h.h"
+#include "controls/img_h.h"
+#include "controls/lbl_h.h"
 #include "controls/messagebox.h"
+#include "controls/msc_h.h"
+#include "controls/pgc_h.h"
 #include "texts/texts.h"
 
 namespace corvisel {
+
+// A window's control, found by its object name; a missing one ends the test
+// run at once.
+template <class T>
+T *findControl(const QObject *window, const char *name)
+{
+    T *found = window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
 
 class AppFixture
 {

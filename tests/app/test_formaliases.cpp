@@ -38,7 +38,7 @@ void typeInto(Tmsc *field, const QString &text)
 
 QString gridText(TFormAliases *w, int tableRow)
 {
-    const QAbstractItemModel *m = w->StringGrid1->model();
+    const QAbstractItemModel *m = findControl<QTableView>(w, "StringGrid1")->model();
     return m->data(m->index(tableRow - 1, 0)).toString();
 }
 
@@ -134,15 +134,15 @@ void TestFormAliases::windowFrameAndFonts()
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(w->font().pixelSize(), 11);
-    QCOMPARE(w->StringGrid1->font().pixelSize(), 11);
+    QCOMPARE(findControl<QTableView>(w, "StringGrid1")->font().pixelSize(), 11);
 
     struct Expect { QWidget *control; int pixels; const char *family; };
     const Expect fonts[] = {
-        {w->pgc1, 16, "Courier"},        {w->lblIPMaquina, 16, "Courier"},
-        {w->mscMeuIP, 16, "Courier"},    {w->btnGravar, 15, "Courier"},
-        {w->btnSair, 15, "MS Sans Serif"}, {w->BitBtnSkin, 15, "MS Sans Serif"},
-        {w->lblIPConvidado, 16, "Courier"}, {w->btnSobre, 15, "MS Sans Serif"},
-        {w->mscIPConvidado, 16, "Courier"}, {w->btnNovoIP, 16, "Courier"},
+        {findControl<Tpgc>(w, "pgc1"), 16, "Courier"},        {findControl<Tlbl>(w, "lblIPMaquina"), 16, "Courier"},
+        {findControl<Tmsc>(w, "mscMeuIP"), 16, "Courier"},    {findControl<Tbtn>(w, "btnGravar"), 15, "Courier"},
+        {findControl<QPushButton>(w, "btnSair"), 15, "MS Sans Serif"}, {findControl<QPushButton>(w, "BitBtnSkin"), 15, "MS Sans Serif"},
+        {findControl<Tlbl>(w, "lblIPConvidado"), 16, "Courier"}, {findControl<QPushButton>(w, "btnSobre"), 15, "MS Sans Serif"},
+        {findControl<Tmsc>(w, "mscIPConvidado"), 16, "Courier"}, {findControl<Tbtn>(w, "btnNovoIP"), 16, "Courier"},
     };
     for (const Expect &e : fonts) {
         QCOMPARE(e.control->font().pixelSize(), e.pixels);
@@ -150,34 +150,34 @@ void TestFormAliases::windowFrameAndFonts()
     }
 
     // The flags show their hints and the hand; the buttons and fields none.
-    QCOMPARE(w->img1->toolTip(), ui("Português"));
-    QCOMPARE(w->img2->toolTip(), ui("Spanish"));
-    QCOMPARE(w->img3->toolTip(), ui("English"));
-    QCOMPARE(w->img1->cursor().shape(), Qt::PointingHandCursor);
-    for (QWidget *quiet : std::initializer_list<QWidget *>{w->btnGravar, w->btnNovoIP, w->mscMeuIP,
-                                                          w->mscIPConvidado, w->btnSair})
+    QCOMPARE(findControl<Timg>(w, "img1")->toolTip(), ui("Português"));
+    QCOMPARE(findControl<Timg>(w, "img2")->toolTip(), ui("Spanish"));
+    QCOMPARE(findControl<Timg>(w, "img3")->toolTip(), ui("English"));
+    QCOMPARE(findControl<Timg>(w, "img1")->cursor().shape(), Qt::PointingHandCursor);
+    for (QWidget *quiet : std::initializer_list<QWidget *>{findControl<Tbtn>(w, "btnGravar"), findControl<Tbtn>(w, "btnNovoIP"), findControl<Tmsc>(w, "mscMeuIP"),
+                                                          findControl<Tmsc>(w, "mscIPConvidado"), findControl<QPushButton>(w, "btnSair")})
         QVERIFY2(quiet->toolTip().isEmpty(), qPrintable(quiet->objectName()));
-    QCOMPARE(w->btnGravar->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(w->btnGravar->isDefault());
-    QVERIFY(!w->btnNovoIP->isDefault());
-    QCOMPARE(w->btnNovoIP->text(), QStringLiteral("&Ok"));
-    QCOMPARE(w->btnGravar->iconSize(), QSize(32, 32));
-    QCOMPARE(w->btnGravar->spacing(), 1);
-    QCOMPARE(w->btnNovoIP->spacing(), 1);
+    QCOMPARE(findControl<Tbtn>(w, "btnGravar")->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(findControl<Tbtn>(w, "btnGravar")->isDefault());
+    QVERIFY(!findControl<Tbtn>(w, "btnNovoIP")->isDefault());
+    QCOMPARE(findControl<Tbtn>(w, "btnNovoIP")->text(), QStringLiteral("&Ok"));
+    QCOMPARE(findControl<Tbtn>(w, "btnGravar")->iconSize(), QSize(32, 32));
+    QCOMPARE(findControl<Tbtn>(w, "btnGravar")->spacing(), 1);
+    QCOMPARE(findControl<Tbtn>(w, "btnNovoIP")->spacing(), 1);
 
     // The address fields take digits and "." and start at "0.0.0.0" (the
     // guest field; the local one was detected).
-    for (Tmsc *field : {w->mscMeuIP, w->mscIPConvidado}) {
+    for (Tmsc *field : {findControl<Tmsc>(w, "mscMeuIP"), findControl<Tmsc>(w, "mscIPConvidado")}) {
         QVERIFY(field->numeros());
         QCOMPARE(field->caractersPermitidos(), QByteArray("."));
         QVERIFY(!field->letras() && !field->acentos() && !field->livre() && field->espacos());
         QCOMPARE(field->alignmentMode(), Tmsc::taLeftJustify);
     }
-    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(findControl<Tmsc>(w, "mscIPConvidado")->text(), QStringLiteral("0.0.0.0"));
 
     // The grid: one column of 216, heading row, 99 guest rows of 24, no
     // horizontal bar, no row numbers, one cell at a time.
-    QTableView *grid = w->StringGrid1;
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     QCOMPARE(grid->model()->columnCount(), 1);
     QCOMPARE(grid->model()->rowCount(), 99);
     QCOMPARE(grid->columnWidth(0), 216);
@@ -190,8 +190,8 @@ void TestFormAliases::windowFrameAndFonts()
     QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
 
     // The page of the flags is the active page and its tab is hidden.
-    QCOMPARE(w->pgc1->currentWidget(), w->TabSheet2);
-    QVERIFY(!w->pgc1->tabBar()->isVisible());
+    QCOMPARE(findControl<Tpgc>(w, "pgc1")->currentWidget(), findControl<QWidget>(w, "TabSheet2"));
+    QVERIFY(!findControl<Tpgc>(w, "pgc1")->tabBar()->isVisible());
 }
 
 void TestFormAliases::roadOfAGuest()
@@ -201,10 +201,10 @@ void TestFormAliases::roadOfAGuest()
     QCOMPARE(f->lookups, 0);
     QCOMPARE(w->changeState(), Unchanged);
 
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
-    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
+    QCOMPARE(findControl<Tmsc>(w, "mscIPConvidado")->text(), QStringLiteral("5.7.7.7"));
     MessageBox::clearShown();
-    QTest::mouseClick(w->btnNovoIP, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tbtn>(w, "btnNovoIP"), Qt::LeftButton);
     QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|IP 5.7.7.7 added")});
     QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
@@ -214,14 +214,14 @@ void TestFormAliases::roadOfAGuest()
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("<missing>"));
 
     MessageBox::clearShown();
-    QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
     QVERIFY(AppFixture::boxes().isEmpty());
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.7.7.7 5.12.34.1\r\n"));
     QCOMPARE(AppFixture::read("meuip.txt"), QByteArray("5.12.34.56\r\n3\r\n\r\n0\r\n"));
     QCOMPARE(w->changeState(), Saved);
     QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
 
-    QTest::mouseClick(w->btnSair, Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
     QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|Restart the computer")});
     QVERIFY(!w->isVisible());
 }
@@ -258,24 +258,24 @@ void TestFormAliases::closeFlow()
     int guest = 1;
     for (QChar step : before) {
         if (step == 'a') {
-            typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.%1").arg(guest++));
+            typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.%1").arg(guest++));
             w->btnNovoIPClick();
         } else if (step == 's') {
             w->btnGravarClick();
         } else if (step == 'l') {
-            QTest::mouseClick(w->img1, Qt::LeftButton);
-            QTest::mouseClick(w->img3, Qt::LeftButton);
+            QTest::mouseClick(findControl<Timg>(w, "img1"), Qt::LeftButton);
+            QTest::mouseClick(findControl<Timg>(w, "img3"), Qt::LeftButton);
         } else if (step == 'k') {
-            QTest::mouseClick(w->BitBtnSkin, Qt::LeftButton);
+            QTest::mouseClick(findControl<QPushButton>(w, "BitBtnSkin"), Qt::LeftButton);
         } else if (step == 'e') {
-            w->StringGrid1->model()->setData(w->StringGrid1->model()->index(4, 0), QStringLiteral("5.3.3.3"));
+            findControl<QTableView>(w, "StringGrid1")->model()->setData(findControl<QTableView>(w, "StringGrid1")->model()->index(4, 0), QStringLiteral("5.3.3.3"));
         }
     }
     const ChangeState state = w->changeState();
     MessageBox::clearShown();
     MessageBox::setAutoAnswer(MessageBox::Answer(answer));
     if (byButton)
-        QTest::mouseClick(w->btnSair, Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
     else
         w->close();
     QCOMPARE(AppFixture::boxes(), shown);
@@ -287,7 +287,7 @@ void TestFormAliases::closeAgainAfterNo()
 {
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     MessageBox::clearShown();
     MessageBox::setNextAnswer(MessageBox::No);
@@ -327,7 +327,7 @@ void TestFormAliases::startUp()
     QVERIFY(FormSobre);
     QVERIFY(!w->isVisible());
     QVERIFY(!FormSobre->isVisible());
-    QCOMPARE(w->mscMeuIP->text(), field);
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), field);
     QCOMPARE(f->lookups, lookups);
     QCOMPARE(w->aliasTable().guest(1), Text("5.0.0.1"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.0.0.9"));
@@ -338,9 +338,9 @@ void TestFormAliases::startUp()
     QCOMPARE(w->changeState(), Unchanged);
 
     showMainWindow();
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 0"));
+    QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin 0"));
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget(),
-             static_cast<QWidget *>(w->btnGravar));
+             static_cast<QWidget *>(findControl<Tbtn>(w, "btnGravar")));
     // Centred on the screen.
     const QPoint middle = w->screen()->availableGeometry().center();
     QVERIFY(qAbs(w->frameGeometry().center().x() - middle.x()) <= 1);
@@ -359,7 +359,7 @@ void TestFormAliases::failingLoadStillOpensTheWindow()
     QVERIFY2(shown[0].contains(QStringLiteral("meuip.txt")), qPrintable(shown[0]));
     QVERIFY(shown[0].endsWith(QLatin1Char('.')));
     QCOMPARE(f->lookups, 0);
-    QCOMPARE(w->mscMeuIP->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QStringLiteral("0.0.0.0"));
     QVERIFY(w->isVisible());
     QCOMPARE(w->changeState(), Unchanged);
 }
@@ -394,7 +394,7 @@ void TestFormAliases::detection()
     f->resolved = resolved == "<fail>" ? std::nullopt : std::optional<Text>(resolved);
     TFormAliases *w = f->start(false);
     QCOMPARE(f->lookups, 1);
-    QCOMPARE(w->mscMeuIP->text(), field);
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), field);
     if (warning.isEmpty()) {
         QCOMPARE(f->beeps, 0);
         QVERIFY(AppFixture::boxes().isEmpty());
@@ -448,28 +448,28 @@ void TestFormAliases::languages()
     TFormAliases *w = f->start();
     if (byFlag) {
         // Another language first, so that the click is seen to change it.
-        QTest::mouseClick(code == 2 ? w->img1 : w->img2, Qt::LeftButton);
-        QTest::mouseClick(code == 1 ? w->img1 : code == 2 ? w->img2 : w->img3, Qt::LeftButton);
+        QTest::mouseClick(code == 2 ? findControl<Timg>(w, "img1") : findControl<Timg>(w, "img2"), Qt::LeftButton);
+        QTest::mouseClick(code == 1 ? findControl<Timg>(w, "img1") : code == 2 ? findControl<Timg>(w, "img2") : findControl<Timg>(w, "img3"), Qt::LeftButton);
     }
     QCOMPARE(settings().languageCode, code);
     const QStringList got = {
-        w->StringGrid1->model()->headerData(0, Qt::Horizontal).toString(),
+        findControl<QTableView>(w, "StringGrid1")->model()->headerData(0, Qt::Horizontal).toString(),
         toUi(w->aliasTable().cell(1, 0)),
-        w->btnGravar->text(), w->btnSair->text(), w->btnSobre->text(),
-        w->lblIPMaquina->text(), w->lblIPConvidado->text()};
+        findControl<Tbtn>(w, "btnGravar")->text(), findControl<QPushButton>(w, "btnSair")->text(), findControl<QPushButton>(w, "btnSobre")->text(),
+        findControl<Tlbl>(w, "lblIPMaquina")->text(), findControl<Tlbl>(w, "lblIPConvidado")->text()};
     QCOMPARE(got, captions);
     const texts::MessageTexts &m = texts::messageTexts();
     QCOMPARE((QStringList{toUi(m.restartNotice), toUi(m.discardQuestion), toUi(m.aboutCaption),
                           toUi(m.versionLine)}),
              messages);
     // The captions fit their controls (the labels do not grow).
-    for (QLabel *label : {static_cast<QLabel *>(w->lblIPMaquina), static_cast<QLabel *>(w->lblIPConvidado)}) {
+    for (QLabel *label : {static_cast<QLabel *>(findControl<Tlbl>(w, "lblIPMaquina")), static_cast<QLabel *>(findControl<Tlbl>(w, "lblIPConvidado"))}) {
         const int needed = QFontMetrics(label->font()).horizontalAdvance(QString(label->text()).remove(QLatin1Char('&')));
         QVERIFY2(needed <= label->width(), qPrintable(label->text()));
     }
     // Never the window's caption, the Ok button or the state.
     QCOMPARE(w->windowTitle(), QStringLiteral("Corvisel"));
-    QCOMPARE(w->btnNovoIP->text(), QStringLiteral("&Ok"));
+    QCOMPARE(findControl<Tbtn>(w, "btnNovoIP")->text(), QStringLiteral("&Ok"));
     QCOMPARE(w->changeState(), Unchanged);
     QCOMPARE(AppFixture::read("meuip.txt").count('\n'), 2);
 }
@@ -478,11 +478,11 @@ void TestFormAliases::failedSaveShowsTheErrorBox()
 {
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     QVERIFY(QDir().mkdir(QStringLiteral("aliases.txt")));
     MessageBox::clearShown();
-    QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
     const QStringList shown = AppFixture::boxes();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(QStringLiteral("error|Corvisel|")), qPrintable(shown[0]));
@@ -496,8 +496,8 @@ void TestFormAliases::failedSaveShowsTheErrorBox()
     QVERIFY(w->isVisible());
     // And it is still usable: the next handler runs.
     MessageBox::clearShown();
-    QTest::mouseClick(w->img1, Qt::LeftButton);
-    QCOMPARE(w->btnGravar->text(), QStringLiteral("&Gravar"));
+    QTest::mouseClick(findControl<Timg>(w, "img1"), Qt::LeftButton);
+    QCOMPARE(findControl<Tbtn>(w, "btnGravar")->text(), QStringLiteral("&Gravar"));
 }
 
 void TestFormAliases::enterKey_data()
@@ -521,7 +521,7 @@ void TestFormAliases::enterKey()
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     QWidget *target = w->findChild<QWidget *>(focus);
     QVERIFY(target);
     target->setFocus();
@@ -530,7 +530,7 @@ void TestFormAliases::enterKey()
     QCOMPARE(QFile::exists(QStringLiteral("aliases.txt")), saves);
     QCOMPARE(w->aliasTable().guest(1) == "5.7.7.7", adds);
     QCOMPARE(w->changeState(), saves ? Saved : adds ? Unsaved : Unchanged);
-    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("5.7.7.7"));
+    QCOMPARE(findControl<Tmsc>(w, "mscIPConvidado")->text(), QStringLiteral("5.7.7.7"));
 }
 
 void TestFormAliases::tabOrderAndAccelerators()
@@ -538,7 +538,7 @@ void TestFormAliases::tabOrderAndAccelerators()
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->btnGravar));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tbtn>(w, "btnGravar")));
     const QStringList expected = {"btnSair", "mscMeuIP", "btnNovoIP", "mscIPConvidado", "btnSobre",
                                   "StringGrid1", "BitBtnSkin", "pgc1", "btnGravar"};
     QStringList got;
@@ -550,7 +550,7 @@ void TestFormAliases::tabOrderAndAccelerators()
 
     // Alt+I, the guest label's accelerator, puts the focus into the guest field.
     QTest::keyClick(w, Qt::Key_I, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->mscIPConvidado));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tmsc>(w, "mscIPConvidado")));
     // Alt+S (the Save caption in English) saves.
     QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(QFile::exists(QStringLiteral("meuip.txt"))); // an accelerator animates the click
@@ -563,7 +563,7 @@ void TestFormAliases::gridEditsTheTableInPlace()
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
-    QTableView *grid = w->StringGrid1;
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     // Any text goes in, unfiltered, and only into the guest cell.
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -574,13 +574,13 @@ void TestFormAliases::gridEditsTheTableInPlace()
     QTest::keyClick(editor, Qt::Key_Return); // the editor takes Enter for itself
     QVERIFY(!QFile::exists(QStringLiteral("aliases.txt.tmp")));
     QTRY_COMPARE(w->aliasTable().guest(1), Text("ab c")); // committed from the event loop
-    QCOMPARE(w->StringGrid1->model()->data(w->StringGrid1->model()->index(0, 0)).toString(), QStringLiteral("ab c"));
+    QCOMPARE(findControl<QTableView>(w, "StringGrid1")->model()->data(findControl<QTableView>(w, "StringGrid1")->model()->index(0, 0)).toString(), QStringLiteral("ab c"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
     QCOMPARE(w->changeState(), Unsaved); // an edit is a change: closing asks
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n"));
 
     // The grid follows the table: an addition shows at once.
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     QCOMPARE(gridText(w, 2), QStringLiteral("5.7.7.7"));
     // The heading row is the header and cannot be edited.
@@ -590,12 +590,13 @@ void TestFormAliases::gridEditsTheTableInPlace()
 
 void TestFormAliases::skinButtonCycles()
 {
-    f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n16\r\n");
+    const int last = skins::count() - 1;
+    f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n" + QByteArray::number(last) + "\r\n");
     TFormAliases *w = f->start();
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 16"));
-    QCOMPARE(skins::current(), 16);
-    QTest::mouseClick(w->BitBtnSkin, Qt::LeftButton);
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 0"));
+    QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin %1").arg(last));
+    QCOMPARE(skins::current(), last);
+    QTest::mouseClick(findControl<QPushButton>(w, "BitBtnSkin"), Qt::LeftButton);
+    QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin 0"));
     QCOMPARE(skins::current(), 0);
     QCOMPARE(w->changeState(), Unchanged);
     // A negative stored number shows itself with skin 0.
@@ -603,7 +604,7 @@ void TestFormAliases::skinButtonCycles()
     f = std::make_unique<AppFixture>();
     f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n-2\r\n");
     w = f->start();
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin -2"));
+    QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin -2"));
     QCOMPARE(skins::current(), 0);
     QVERIFY(AppFixture::boxes().isEmpty());
 }
@@ -615,14 +616,14 @@ void TestFormAliases::refusedAdditionKeepsTheState()
     TFormAliases *w = f->start();
     w->btnGravarClick();
     QCOMPARE(w->changeState(), Saved);
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     MessageBox::clearShown();
     w->btnNovoIPClick();
     QCOMPARE(AppFixture::boxes(),
              QStringList{ui("plain|Corvisel|IP Convidado 5.7.7.7 já consta na lista")});
     QCOMPARE(w->changeState(), Saved);
     // An empty guest: nothing at all.
-    typeInto(w->mscIPConvidado, QString());
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QString());
     MessageBox::clearShown();
     w->btnNovoIPClick();
     QVERIFY(AppFixture::boxes().isEmpty());
