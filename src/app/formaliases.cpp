@@ -11,13 +11,13 @@
 #include "app/artwork.h"
 #include "controls/fonts.h"
 #include "app/formsobre.h"
-#include "app/platform.h"
 #include "controls/btn_h.h"
 #include "controls/img_h.h"
 #include "controls/lbl_h.h"
 #include "controls/messagebox.h"
 #include "controls/msc_h.h"
 #include "controls/pgc_h.h"
+#include "platform/platform.h"
 #include "skins/skinstore.h"
 #include "texts/texts.h"
 
@@ -278,11 +278,11 @@ void TFormAliases::ApplyLanguage()
 
 void TFormAliases::DetectLocalAddress()
 {
-    const Detection detection = detectLocalAddress();
+    const Detection detection = detectLocalAddress(platform().firstLocalAddress());
     mscMeuIP->setText1252(detection.address);
     if (detection.found)
         return;
-    platform::beepError();
+    platform().beepError();
     MessageBox::warning(texts::addressNotDetected(settings().languageCode));
 }
 
@@ -292,7 +292,7 @@ void TFormAliases::FormCreate()
 {
     runHandler([this] {
         LoadAliasData();
-        startSockets();
+        platform().startSockets();
         if (needsDetection(mscMeuIP->text1252()))
             DetectLocalAddress();
         pgc1->setCurrentWidget(TabSheet2);
@@ -366,7 +366,7 @@ void TFormAliases::FormClose(QCloseEvent *event)
             return; // cancelled, silently
         if (changeState() != Unchanged)
             MessageBox::plain(messages.restartNotice);
-        stopSockets();
+        platform().stopSockets();
         closes = true;
     });
     if (closes)

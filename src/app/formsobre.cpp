@@ -9,7 +9,7 @@
 #include "app/artwork.h"
 #include "controls/fonts.h"
 #include "app/formaliases.h"
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "controls/btn_h.h"
 #include "controls/img_h.h"
 #include "controls/lbl_h.h"
@@ -163,7 +163,7 @@ void TFormSobre::FormActivate()
 
 void TFormSobre::OpenWebAddress()
 {
-    platform::openWebAddress(QStringLiteral("http://")
+    platform().openWebAddress(QStringLiteral("http://")
                              + toUi(unscrambleText(about::storedSiteAddress())));
 }
 

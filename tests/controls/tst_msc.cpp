@@ -14,9 +14,9 @@
 
 #include <memory>
 
-#include "controls/helphook.h"
 #include "controls/messagebox.h"
 #include "controls/msc_h.h"
+#include "platform/fakeplatform.h"
 #include "texts/texts.h"
 
 using namespace corvisel;
@@ -152,13 +152,16 @@ private slots:
     void enterAndEscapeStayInField();
     void entrySelectsAll();
     void realMessageBoxForRefusedKey();
+
+private:
+    FakePlatform platform; // records the help requests
 };
 
 void TestMsc::init()
 {
     MessageBox::setAutoAnswer(MessageBox::Ok);
     MessageBox::clearShown();
-    help::resetLastRequested();
+    platform.helpRequests.clear();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -614,12 +617,12 @@ void TestMsc::helpKey()
     form.enter();
     QSignalSpy keys(form.field, &Tmsc::keyDown);
     QTest::keyClick(form.field, Qt::Key_F1);
-    QCOMPARE(help::lastRequested(), 7);
+    QCOMPARE(platform.helpRequests, QList<int>{7});
     QCOMPARE(keys.count(), 0);
     QTest::keyClick(form.field, Qt::Key_F2);
     QCOMPARE(keys.count(), 1);
     QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_F2));
-    QCOMPARE(help::lastRequested(), 7);
+    QCOMPARE(platform.helpRequests, QList<int>{7});
 }
 
 void TestMsc::enterAndEscapeStayInField()
