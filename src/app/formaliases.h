@@ -16,6 +16,9 @@
 
 namespace corvisel {
 
+// Whether the table changed since start-up: the main window's tag.
+enum ChangeState : qint32 { Unchanged = 0, Saved = 1, Unsaved = 2 };
+
 class AliasGridModel;
 class Tbtn;
 class Timg;
