@@ -5,7 +5,7 @@
 
 namespace corvisel {
 
-Platform &systemPlatform(); // platform_unix.cpp or platform_win.cpp
+Platform &systemPlatform(); // platform_linux.cpp or platform_win.cpp
 
 namespace {
 Platform *g_installed = nullptr;

@@ -2,7 +2,7 @@
 // Everything the program asks of the operating system and the desktop,
 // behind one small interface: the sockets library and the resolver, the
 // error sound, the browser, context help and the clipboard. Each system has
-// one implementation (platform_unix.cpp, platform_win.cpp); tests install a
+// one implementation (platform_linux.cpp, platform_win.cpp); tests install a
 // fake of their own.
 
 #include <optional>

@@ -1,4 +1,4 @@
-// The platform on Linux and other Unix systems.
+// The platform on Linux (glibc).
 
 #include "platform/platform.h"
 
