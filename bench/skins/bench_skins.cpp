@@ -17,10 +17,10 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "aliasdata/localaddress.h"
 #include "app/app.h"
 #include "app/formaliases.h"
 #include "controls/messagebox.h"
+#include "platform/fakeplatform.h"
 #include "skins/skinstore.h"
 
 namespace {
@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_skins: no temporary folder\n");
         return 1;
     }
-    corvisel::setResolver([] { return std::optional<corvisel::Text>("5.1.2.3"); });
+    corvisel::FakePlatform platform; // answers 5.1.2.3, opens and sounds nothing
     corvisel::MessageBox::setAutoAnswer(corvisel::MessageBox::Ok);
 
     corvisel::setUpApplication(app);

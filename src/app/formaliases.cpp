@@ -9,9 +9,9 @@
 #include "app/aliasgridmodel.h"
 #include "app/formsobre.h"
 #include "app/placement.h"
-#include "app/platform.h"
 #include "controls/fonts.h"
 #include "controls/messagebox.h"
+#include "platform/platform.h"
 #include "skins/skinstore.h"
 #include "texts/texts.h"
 
@@ -162,11 +162,11 @@ void TFormAliases::ApplyLanguage()
 
 void TFormAliases::DetectLocalAddress()
 {
-    const Detection detection = detectLocalAddress();
+    const Detection detection = detectLocalAddress(platform().firstLocalAddress());
     mscMeuIP->setText1252(detection.address);
     if (detection.found)
         return;
-    platform::beepError();
+    platform().beepError();
     MessageBox::warning(texts::addressNotDetected(settings().languageCode));
 }
 
@@ -176,7 +176,7 @@ void TFormAliases::FormCreate()
 {
     runHandler([this] {
         LoadAliasData();
-        startSockets();
+        platform().startSockets();
         if (needsDetection(mscMeuIP->text1252()))
             DetectLocalAddress();
         pgc1->setCurrentWidget(TabSheet2);
@@ -253,7 +253,7 @@ void TFormAliases::FormClose(QCloseEvent *event)
             return; // cancelled, silently
         if (changeState() != Unchanged)
             MessageBox::plain(messages.restartNotice);
-        stopSockets();
+        platform().stopSockets();
         closes = true;
     });
     if (closes)

@@ -16,6 +16,10 @@
 namespace corvisel {
 
 class AliasGridDelegate;
+
+// Whether the table changed since start-up: the main window's tag.
+enum ChangeState : qint32 { Unchanged = 0, Saved = 1, Unsaved = 2 };
+
 class AliasGridModel;
 
 // The controls come from formaliases.ui, as private members of the same

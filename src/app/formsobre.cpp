@@ -9,8 +9,8 @@
 #include "app/artwork.h"
 #include "app/formaliases.h"
 #include "app/placement.h"
-#include "app/platform.h"
 #include "controls/fonts.h"
+#include "platform/platform.h"
 #include "texts/scrambled.h"
 #include "texts/texts.h"
 
@@ -106,7 +106,7 @@ void TFormSobre::FormActivate()
 
 void TFormSobre::OpenWebAddress()
 {
-    platform::openWebAddress(QStringLiteral("http://")
+    platform().openWebAddress(QStringLiteral("http://")
                              + toUi(unscrambleText(about::storedSiteAddress())));
 }
 

@@ -5,7 +5,7 @@
 #include <QStylePainter>
 
 #include "controls/fonts.h"
-#include "controls/helphook.h"
+#include "platform/platform.h"
 #include "texts/texts.h"
 
 namespace corvisel {
@@ -47,7 +47,7 @@ void Tbtn::updateToolTip() { setToolTip(m_showHint ? m_hint : QString()); }
 void Tbtn::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
-        help::request(m_helpContext);
+        platform().requestHelp(m_helpContext);
         event->accept();
         return;
     }

@@ -14,7 +14,7 @@
 #include <limits>
 
 #include "controls/fonts.h"
-#include "controls/helphook.h"
+#include "platform/platform.h"
 #include "controls/messagebox.h"
 #include "texts/texts.h"
 
@@ -226,10 +226,7 @@ void Tmsc::applyAlignment()
 
 QString Tmsc::clipboardLine(QClipboard::Mode mode)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
-    if (!data || !data->hasText())
-        return QString();
-    const QString all = data->text();
+    const QString all = platform().clipboardText(mode);
     qsizetype end = 0;
     while (end < all.size() && all.at(end).unicode() >= 32)
         ++end;
@@ -370,7 +367,7 @@ void Tmsc::keyPressEvent(QKeyEvent *e)
 {
     const int key = e->key();
     if (key == Qt::Key_F1) {
-        help::request(d->helpContext);
+        platform().requestHelp(d->helpContext);
         e->accept();
         return;
     }

@@ -281,6 +281,8 @@ void TestFormAliases::closeFlow()
     QCOMPARE(AppFixture::boxes(), shown);
     QCOMPARE(w->isVisible(), !closed);
     QCOMPARE(w->changeState(), state);
+    QCOMPARE(f->socketStarts, 1);
+    QCOMPARE(f->socketStops, closed ? 1 : 0); // stopped once, on the close that happens
 }
 
 void TestFormAliases::closeAgainAfterNo()
@@ -329,6 +331,8 @@ void TestFormAliases::startUp()
     QVERIFY(!FormSobre->isVisible());
     QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), field);
     QCOMPARE(f->lookups, lookups);
+    QCOMPARE(f->socketStarts, 1);
+    QCOMPARE(f->socketStops, 0);
     QCOMPARE(w->aliasTable().guest(1), Text("5.0.0.1"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.0.0.9"));
     QCOMPARE(w->aliasTable().guest(2), Text());
@@ -359,6 +363,7 @@ void TestFormAliases::failingLoadStillOpensTheWindow()
     QVERIFY2(shown[0].contains(QStringLiteral("meuip.txt")), qPrintable(shown[0]));
     QVERIFY(shown[0].endsWith(QLatin1Char('.')));
     QCOMPARE(f->lookups, 0);
+    QCOMPARE(f->socketStarts, 0);
     QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QStringLiteral("0.0.0.0"));
     QVERIFY(w->isVisible());
     QCOMPARE(w->changeState(), Unchanged);
