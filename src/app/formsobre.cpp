@@ -5,18 +5,12 @@
 #include <QKeyEvent>
 #include <QTimerEvent>
 #include <QWindow>
-#include <QScreen>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "app/artwork.h"
-#include "controls/fonts.h"
 #include "app/formaliases.h"
-#include "app/platform.h"
-#include "controls/btn_h.h"
-#include "controls/img_h.h"
-#include "controls/lbl_h.h"
-#include "controls/msc_h.h"
+#include "app/placement.h"
+#include "controls/fonts.h"
+#include "platform/platform.h"
 #include "texts/scrambled.h"
 #include "texts/texts.h"
 
@@ -26,12 +20,12 @@ TFormSobre *FormSobre = nullptr;
 
 namespace {
 
-// The outer size of the box, frame included, and the client size that goes
-// with it under a frame of usual thickness (used while the frame is not
-// known).
+// The outer size of the box, frame included (the client size that goes with
+// it under a frame of usual thickness is the form's).
 constexpr QSize OuterSize(342, 400);
+// The client size under a frame of usual thickness, used while the frame is
+// not known yet.
 constexpr QSize ClientSize(326, 362);
-constexpr QSize OkGlyphSize(18, 18);
 
 // A frame as window managers draw them: no side negative or absurdly wide
 // (while a window is being reparented, its frame may read as nonsense), and
@@ -61,88 +55,22 @@ QFont linkFont()
 TFormSobre::TFormSobre(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FormSobre"));
-    setWindowTitle(QStringLiteral("Sobre"));
-    setModal(true);
+    // The box's font first, so that the controls are created under it.
     setFont(fonts::sansSerif(font(), 11));
+    setupUi(this);
 
-    auto *scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("scroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    // Resizable, so the scroll bars follow the size both ways; the page
-    // itself has a fixed size and keeps the controls where they are.
-    scroller->setWidgetResizable(true);
-    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    page = new QWidget;
-    page->setObjectName(QStringLiteral("page"));
-    page->setFixedSize(ClientSize);
-    scroller->setWidget(page);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroller);
-
-    imgSobre = new Timg(page);
-    imgSobre->setObjectName(QStringLiteral("imgSobre"));
-    imgSobre->setGeometry(8, 8, 317, 190);
-    imgSobre->setAlignment(Qt::AlignCenter);
-    imgSobre->setStretch(true);
+    // Fonts are given in pixels, which a form cannot say.
+    mscVersao->setFont(fonts::courier(mscVersao->font(), 16));
+    btnOk->setFont(fonts::courier(btnOk->font(), 16));
+    for (Tlbl *label : {lbl1, lbl4, lbl2, lbl3}) {
+        label->setFont(linkFont());
+        connect(label, &Tlbl::clicked, this, &TFormSobre::imgSobreClick);
+    }
     // The picture is decoded when the box is first shown: most runs never
     // open it, and start-up need not pay for it.
-    imgSobre->setCursor(Qt::PointingHandCursor);
     connect(imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
-
-    const auto label = [this](Tlbl *&lbl, const char *name, QRect place) {
-        lbl = new Tlbl(page);
-        lbl->setObjectName(QLatin1String(name));
-        lbl->setGeometry(place);
-        lbl->setFont(linkFont());
-        QPalette palette = lbl->palette();
-        palette.setColor(QPalette::WindowText, Qt::blue);
-        lbl->setPalette(palette);
-        lbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        lbl->setCursor(Qt::PointingHandCursor);
-        connect(lbl, &Tlbl::clicked, this, &TFormSobre::imgSobreClick);
-    };
-    label(lbl1, "lbl1", QRect(8, 200, 317, 18));
-
-    mscVersao = new Tmsc(page);
-    mscVersao->setObjectName(QStringLiteral("mscVersao"));
-    mscVersao->setGeometry(8, 224, 317, 25);
-    mscVersao->setFont(fonts::courier(mscVersao->font(), 16));
-    mscVersao->setLetras(true);
-    mscVersao->setAcentos(true);
-    mscVersao->setEspacos(true);
-    mscVersao->setNumeros(false);
-    mscVersao->setLivre(false);
-    mscVersao->setAlignmentMode(Tmsc::taCenter);
-    mscVersao->setAlignment(Qt::AlignCenter);
-    mscVersao->setShowHint(false);
-    mscVersao->setEnabled(false);
-
-    label(lbl4, "lbl4", QRect(136, 264, 189, 18));
-    label(lbl2, "lbl2", QRect(8, 280, 117, 18));
-    lbl2->setText(toUi(texts::developedBy()));
-    label(lbl3, "lbl3", QRect(136, 300, 189, 18));
-    // Placeholders, replaced by FormCreate.
-    lbl1->setText(QStringLiteral("lbl1"));
-    lbl4->setText(QStringLiteral("lbl4"));
-    lbl3->setText(QStringLiteral("lbl3"));
-
-    btnOk = new Tbtn(page);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setGeometry(132, 328, 81, 33);
-    btnOk->setFont(fonts::courier(btnOk->font(), 16));
-    btnOk->setText(QStringLiteral("OK"));
-    btnOk->setIcon(artwork::glyph(QStringLiteral("glyph_ok")));
-    btnOk->setIconSize(OkGlyphSize);
-    btnOk->setSpacing(1);
-    btnOk->setShowHint(false);
-    btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &TFormSobre::btnOkClick);
-
-    setTabOrder(btnOk, mscVersao);
     btnOk->setFocus();
-    resize(ClientSize);
 
     FormCreate();
 }
@@ -178,7 +106,7 @@ void TFormSobre::FormActivate()
 
 void TFormSobre::OpenWebAddress()
 {
-    platform::openWebAddress(QStringLiteral("http://")
+    platform().openWebAddress(QStringLiteral("http://")
                              + toUi(unscrambleText(about::storedSiteAddress())));
 }
 
@@ -299,14 +227,7 @@ void TFormSobre::fitToDesign()
     }
 }
 
-void TFormSobre::placeOnScreen(const QMargins &frame)
-{
-    if (QScreen *s = screen()) {
-        QRect outer = geometry().marginsAdded(frame);
-        outer.moveCenter(s->availableGeometry().center());
-        move(outer.topLeft()); // the position of the frame's corner
-    }
-}
+void TFormSobre::placeOnScreen(const QMargins &frame) { centreOnScreen(this, frame); }
 
 void TFormSobre::keyPressEvent(QKeyEvent *event)
 {

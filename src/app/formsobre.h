@@ -7,31 +7,19 @@
 #include <QDialog>
 #include <QMargins>
 
+#include "ui_formsobre.h"
+
 namespace corvisel {
 
-class Tbtn;
-class Timg;
-class Tlbl;
-class Tmsc;
-
-class TFormSobre : public QDialog
+// The controls come from formsobre.ui, as private members of the same
+// names; tests find them by their object names.
+class TFormSobre : public QDialog, private Ui::AboutForm
 {
     Q_OBJECT
 public:
     // Creates the box hidden and runs FormCreate.
     explicit TFormSobre(QWidget *parent = nullptr);
     ~TFormSobre() override;
-
-    // The controls, by their names. They sit on a page of fixed size inside a
-    // scroll area, so the box shows scroll bars when made smaller.
-    QWidget *page = nullptr;
-    Timg *imgSobre = nullptr;
-    Tlbl *lbl1 = nullptr;
-    Tmsc *mscVersao = nullptr;
-    Tlbl *lbl4 = nullptr;
-    Tlbl *lbl2 = nullptr;
-    Tlbl *lbl3 = nullptr;
-    Tbtn *btnOk = nullptr;
 
     // "http://" and the unscrambled stored site address, handed to the
     // desktop's browser.

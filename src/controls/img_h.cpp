@@ -1,11 +1,9 @@
 #include "controls/img_h.h"
 
-#include <QMouseEvent>
-
 namespace corvisel {
 
 Timg::Timg(QWidget *parent)
-    : QLabel(parent)
+    : ClickLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -34,13 +32,6 @@ void Timg::refresh()
     setPixmap(m_picture);
     if (m_autoSize && !m_picture.isNull())
         resize(m_picture.deviceIndependentSize().toSize());
-}
-
-void Timg::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 } // namespace corvisel

@@ -2,13 +2,16 @@
 // Timg: the library's image control, the platform's image under a name of
 // its own. Shows its picture at the top left, unscaled, unless stretched.
 
-#include <QLabel>
+#include <QPixmap>
+
+#include "controls/clicklabel.h"
 
 namespace corvisel {
 
-class Timg : public QLabel
+class Timg : public ClickLabel
 {
     Q_OBJECT
+    Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 
@@ -21,12 +24,6 @@ public:
     void setStretch(bool on);
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void refresh();

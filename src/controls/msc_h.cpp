@@ -14,7 +14,7 @@
 #include <limits>
 
 #include "controls/fonts.h"
-#include "controls/helphook.h"
+#include "platform/platform.h"
 #include "controls/messagebox.h"
 #include "texts/texts.h"
 
@@ -28,6 +28,10 @@ struct Tmsc::Private {
     QString hint;
     bool showHint = true;
     Text plain;
+    // A text too long to show: kept whole here while the field shows it
+    // cut (shown), until the field's text changes.
+    Text full;
+    QString shown;
 };
 
 Tmsc::Tmsc(QWidget *parent) : QLineEdit(parent), d(new Private)
@@ -179,10 +183,27 @@ void Tmsc::setShowHint(bool v)
     setToolTip(v ? d->hint : QString());
 }
 
-Text Tmsc::text1252() const { return fromUi(text()); }
-void Tmsc::setText1252(const Text &v) { setText(toUi(v)); }
+Text Tmsc::text1252() const
+{
+    if (!d->full.isNull() && text() == d->shown)
+        return d->full;
+    return fromUi(text());
+}
+
+void Tmsc::setText1252(const Text &v)
+{
+    if (v.size() > DisplayLimit) {
+        d->full = v;
+        d->shown = elidedUi(v);
+        setText(d->shown);
+        setCursorPosition(0); // its beginning in view
+        return;
+    }
+    d->full = Text();
+    d->shown.clear();
+    setText(toUi(v));
+}
 Text Tmsc::plainCopy() const { return d->plain; }
-const msc::Props &Tmsc::rules() const { return d->props; }
 
 void Tmsc::setText(const QString &value)
 {
@@ -205,10 +226,7 @@ void Tmsc::applyAlignment()
 
 QString Tmsc::clipboardLine(QClipboard::Mode mode)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
-    if (!data || !data->hasText())
-        return QString();
-    const QString all = data->text();
+    const QString all = platform().clipboardText(mode);
     qsizetype end = 0;
     while (end < all.size() && all.at(end).unicode() >= 32)
         ++end;
@@ -349,7 +367,7 @@ void Tmsc::keyPressEvent(QKeyEvent *e)
 {
     const int key = e->key();
     if (key == Qt::Key_F1) {
-        help::request(d->helpContext);
+        platform().requestHelp(d->helpContext);
         e->accept();
         return;
     }

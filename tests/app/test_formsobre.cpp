@@ -104,7 +104,7 @@ void TestFormSobre::controlsAtTheirPlaces()
     QVERIFY(control);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
     QCOMPARE(control->geometry(), place);
-    QCOMPARE(control->parentWidget(), FormSobre->page);
+    QCOMPARE(control->parentWidget(), findControl<QWidget>(FormSobre, "page"));
 }
 
 void TestFormSobre::labelsFilledAtCreation()
@@ -112,12 +112,12 @@ void TestFormSobre::labelsFilledAtCreation()
     f->start();
     TFormSobre *box = FormSobre;
     QCOMPARE(box->objectName(), QStringLiteral("FormSobre"));
-    QCOMPARE(box->lbl1->text(), toUi(unscrambleText(about::storedSiteLine())));
-    QCOMPARE(box->lbl4->text(), toUi(unscrambleText(about::storedUpperCredit())));
-    QCOMPARE(box->lbl3->text(), toUi(unscrambleText(about::storedLowerCredit())));
-    QCOMPARE(box->lbl2->text(), QStringLiteral("Developed by"));
-    QVERIFY(!box->lbl1->text().isEmpty());
-    for (Tlbl *label : {box->lbl1, box->lbl2, box->lbl3, box->lbl4}) {
+    QCOMPARE(findControl<Tlbl>(box, "lbl1")->text(), toUi(unscrambleText(about::storedSiteLine())));
+    QCOMPARE(findControl<Tlbl>(box, "lbl4")->text(), toUi(unscrambleText(about::storedUpperCredit())));
+    QCOMPARE(findControl<Tlbl>(box, "lbl3")->text(), toUi(unscrambleText(about::storedLowerCredit())));
+    QCOMPARE(findControl<Tlbl>(box, "lbl2")->text(), QStringLiteral("Developed by"));
+    QVERIFY(!findControl<Tlbl>(box, "lbl1")->text().isEmpty());
+    for (Tlbl *label : {findControl<Tlbl>(box, "lbl1"), findControl<Tlbl>(box, "lbl2"), findControl<Tlbl>(box, "lbl3"), findControl<Tlbl>(box, "lbl4")}) {
         QCOMPARE(label->font().pixelSize(), 16);
         QVERIFY(label->font().bold());
         QCOMPARE(label->font().family(), QStringLiteral("Arial"));
@@ -127,13 +127,13 @@ void TestFormSobre::labelsFilledAtCreation()
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
     }
-    QVERIFY(!box->mscVersao->isEnabled());
-    QCOMPARE(box->mscVersao->alignmentMode(), Tmsc::taCenter);
-    QVERIFY(box->mscVersao->letras() && box->mscVersao->acentos());
-    QCOMPARE(box->btnOk->text(), QStringLiteral("OK"));
-    QVERIFY(box->btnOk->isDefault());
-    QVERIFY(box->btnOk->toolTip().isEmpty());
-    QVERIFY(box->imgSobre->stretch());
+    QVERIFY(!findControl<Tmsc>(box, "mscVersao")->isEnabled());
+    QCOMPARE(findControl<Tmsc>(box, "mscVersao")->alignmentMode(), Tmsc::taCenter);
+    QVERIFY(findControl<Tmsc>(box, "mscVersao")->letras() && findControl<Tmsc>(box, "mscVersao")->acentos());
+    QCOMPARE(findControl<Tbtn>(box, "btnOk")->text(), QStringLiteral("OK"));
+    QVERIFY(findControl<Tbtn>(box, "btnOk")->isDefault());
+    QVERIFY(findControl<Tbtn>(box, "btnOk")->toolTip().isEmpty());
+    QVERIFY(findControl<Timg>(box, "imgSobre")->stretch());
 }
 
 void TestFormSobre::clicksOpenTheSiteAddress_data()
@@ -155,28 +155,28 @@ void TestFormSobre::clicksOpenTheSiteAddress()
     QCOMPARE(f->opened, QStringList{address});
     QVERIFY(FormSobre->isVisible());
     // The version field is not a link.
-    QTest::mouseClick(FormSobre->mscVersao, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tmsc>(FormSobre, "mscVersao"), Qt::LeftButton);
     QCOMPARE(f->opened.size(), 1);
 }
 
 void TestFormSobre::followsTheLanguageOnEveryShowing()
 {
     TFormAliases *w = f->start();
-    const QString site = FormSobre->lbl1->text();
+    const QString site = findControl<Tlbl>(FormSobre, "lbl1")->text();
     FormSobre->show();
     QCOMPARE(FormSobre->windowTitle(), QStringLiteral("About"));
-    QCOMPARE(FormSobre->mscVersao->text(), QStringLiteral("Corvisel version 1.0 (Freeware)"));
+    QCOMPARE(findControl<Tmsc>(FormSobre, "mscVersao")->text(), QStringLiteral("Corvisel version 1.0 (Freeware)"));
     FormSobre->hide();
 
-    QTest::mouseClick(w->img1, Qt::LeftButton);
+    QTest::mouseClick(findControl<Timg>(w, "img1"), Qt::LeftButton);
     // Not before the next showing.
     QCOMPARE(FormSobre->windowTitle(), QStringLiteral("About"));
     FormSobre->show();
     QCOMPARE(FormSobre->windowTitle(), QStringLiteral("Sobre"));
-    QCOMPARE(FormSobre->mscVersao->text(), QString::fromUtf8("Corvisel versão 1.0 (Freeware)"));
+    QCOMPARE(findControl<Tmsc>(FormSobre, "mscVersao")->text(), QString::fromUtf8("Corvisel versão 1.0 (Freeware)"));
     // The labels keep the texts of creation.
-    QCOMPARE(FormSobre->lbl1->text(), site);
-    QCOMPARE(FormSobre->lbl2->text(), QStringLiteral("Developed by"));
+    QCOMPARE(findControl<Tlbl>(FormSobre, "lbl1")->text(), site);
+    QCOMPARE(findControl<Tlbl>(FormSobre, "lbl2")->text(), QStringLiteral("Developed by"));
 }
 
 void TestFormSobre::escapeDoesNotCloseEnterDoes()
@@ -185,10 +185,10 @@ void TestFormSobre::escapeDoesNotCloseEnterDoes()
     FormSobre->show();
     QApplication::setActiveWindow(FormSobre);
     QVERIFY(QTest::qWaitForWindowActive(FormSobre));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(FormSobre->btnOk));
-    QTest::keyClick(FormSobre->btnOk, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tbtn>(FormSobre, "btnOk")));
+    QTest::keyClick(findControl<Tbtn>(FormSobre, "btnOk"), Qt::Key_Escape);
     QVERIFY(FormSobre->isVisible());
-    QTest::keyClick(FormSobre->btnOk, Qt::Key_Return);
+    QTest::keyClick(findControl<Tbtn>(FormSobre, "btnOk"), Qt::Key_Return);
     QVERIFY(!FormSobre->isVisible());
     // The close box still closes it.
     FormSobre->show();
@@ -199,16 +199,16 @@ void TestFormSobre::escapeDoesNotCloseEnterDoes()
 void TestFormSobre::aboutButtonShowsTheBoxModally()
 {
     TFormAliases *w = f->start();
-    QTest::mouseClick(w->img2, Qt::LeftButton);
+    QTest::mouseClick(findControl<Timg>(w, "img2"), Qt::LeftButton);
     QString seenTitle;
     bool seenModal = false;
     QTimer::singleShot(0, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         seenModal = modal == FormSobre;
         seenTitle = FormSobre->windowTitle();
-        QTest::mouseClick(FormSobre->btnOk, Qt::LeftButton);
+        QTest::mouseClick(findControl<Tbtn>(FormSobre, "btnOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(w->btnSobre, Qt::LeftButton); // returns when the box is closed
+    QTest::mouseClick(findControl<QPushButton>(w, "btnSobre"), Qt::LeftButton); // returns when the box is closed
     QVERIFY(seenModal);
     QCOMPARE(seenTitle, QStringLiteral("Sobre"));
     QVERIFY(!FormSobre->isVisible());
@@ -229,7 +229,7 @@ void TestFormSobre::scrollBarsWhenMadeSmaller()
     QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
     QVERIFY(scroller->horizontalScrollBar()->isVisible());
     // The controls keep their places on the page.
-    QCOMPARE(FormSobre->btnOk->geometry(), QRect(132, 328, 81, 33));
+    QCOMPARE(findControl<Tbtn>(FormSobre, "btnOk")->geometry(), QRect(132, 328, 81, 33));
 }
 
 void TestFormSobre::designedOuterSizeFromTheFirstShowing_data()

@@ -15,10 +15,10 @@
 
 #include <memory>
 
-#include "controls/helphook.h"
 #include "controls/messagebox.h"
 #include "controls/msc_h.h"
 #include "controls/msc_rules.h"
+#include "platform/fakeplatform.h"
 #include "texts/texts.h"
 
 using namespace corvisel;
@@ -163,13 +163,14 @@ private slots:
 
 private:
     std::unique_ptr<Form> m_form;
+    FakePlatform platform; // records the help requests
 };
 
 void TestMsc::init()
 {
     MessageBox::setAutoAnswer(MessageBox::Ok);
     MessageBox::clearShown();
-    help::resetLastRequested();
+    platform.helpRequests.clear();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -821,12 +822,12 @@ void TestMsc::helpKey()
     form.enter();
     QSignalSpy keys(form.field, &Tmsc::keyDown);
     QTest::keyClick(form.field, Qt::Key_F1);
-    QCOMPARE(help::lastRequested(), 7);
+    QCOMPARE(platform.helpRequests, QList<int>{7});
     QCOMPARE(keys.count(), 0);
     QTest::keyClick(form.field, Qt::Key_F2);
     QCOMPARE(keys.count(), 1);
     QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_F2));
-    QCOMPARE(help::lastRequested(), 7);
+    QCOMPARE(platform.helpRequests, QList<int>{7});
 }
 
 void TestMsc::enterAndEscapeStayInField()
