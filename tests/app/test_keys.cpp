@@ -136,7 +136,7 @@ void TestKeys::realX11Keys()
                               QStringLiteral("End")}));
         QVERIFY(run(xdotool, QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys));
         // Wait until the X server's events have all been taken.
-        QTest::qWaitFor([&] { return messages().size() >= shown.size() && msc->text() == expected; }, 5000);
+        (void)QTest::qWaitFor([&] { return messages().size() >= shown.size() && msc->text() == expected; }, 5000);
         QTest::qWait(100);
         QCOMPARE(msc->text(), expected);
         QCOMPARE(messages(), shown);
