@@ -655,7 +655,7 @@ void TestFormAliases::openCellEditorIsCommitted()
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QTableView *grid = w->StringGrid1;
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(1, 0));
     QTest::keyClick(grid, Qt::Key_5);
@@ -669,14 +669,14 @@ void TestFormAliases::openCellEditorIsCommitted()
         QTRY_VERIFY(AppFixture::read("aliases.txt").contains("5.6.6.6"));
         QCOMPARE(w->changeState(), Saved);
     } else if (how == "click save") {
-        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
         QVERIFY(AppFixture::read("aliases.txt").contains("5.6.6.6"));
         QCOMPARE(w->changeState(), Saved);
     } else {
         if (how == "close")
             w->close();
         else
-            QTest::mouseClick(w->btnSair, Qt::LeftButton);
+            QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
         QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("question|Perigo|Data not saved. Discart ?")});
         QVERIFY(w->isVisible());
         QCOMPARE(w->aliasTable().guest(2), Text("5.6.6.6"));
@@ -690,7 +690,7 @@ void TestFormAliases::gridCellsHaveNoLengthLimit()
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
-    QTableView *grid = w->StringGrid1;
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTest::keyClick(grid, Qt::Key_5);
@@ -725,15 +725,15 @@ void TestFormAliases::hugeLinesShowCutAndSaveWhole()
     TFormAliases *w = f->start();
     QVERIFY(w->isVisible());
     QVERIFY(AppFixture::boxes().isEmpty());
-    QVERIFY(w->mscMeuIP->text().size() <= DisplayLimit + 1);
-    QVERIFY(w->mscMeuIP->text().endsWith(QChar(0x2026)));
+    QVERIFY(findControl<Tmsc>(w, "mscMeuIP")->text().size() <= DisplayLimit + 1);
+    QVERIFY(findControl<Tmsc>(w, "mscMeuIP")->text().endsWith(QChar(0x2026)));
     QVERIFY(gridText(w, 1).size() <= DisplayLimit + 1);
     QVERIFY(gridText(w, 1).startsWith(QStringLiteral("5.7.7.777")));
     QCOMPARE(gridText(w, 2), QStringLiteral("5.8.8.8"));
     QCOMPARE(w->aliasTable().guest(1).size(), qsizetype(guest.size()));
 
     // Opening the long cell's editor and leaving it keeps the guest whole.
-    QTableView *grid = w->StringGrid1;
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     grid->setCurrentIndex(grid->model()->index(0, 0));
     grid->edit(grid->model()->index(0, 0));
     w->btnGravarClick();
@@ -744,7 +744,7 @@ void TestFormAliases::hugeLinesShowCutAndSaveWhole()
     // A second save, from what the first read back.
     w->btnGravarClick();
     QCOMPARE(AppFixture::read("aliases.txt"), guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
-    QCOMPARE(w->mscMeuIP->text1252(), address);
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text1252(), address);
 }
 
 // Another program (or another copy) changed a file after the window loaded
@@ -771,7 +771,7 @@ void TestFormAliases::fileChangedByAnotherProgram()
     f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n\r\n0\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     TFormAliases *w = f->start();
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n5.6.6.6 5.12.34.2\r\n"); // the other program's guest
     MessageBox::clearShown();
