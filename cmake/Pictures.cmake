@@ -5,26 +5,22 @@
 # name.png (the folder of the SVG is not kept).
 #
 # The renderer runs on the build machine: built with the project normally;
-# when cross-compiling, built for the build machine with its own Qt (the
-# separate project in host/), unless CORVISEL_HOST_SVG2PNG names one.
+# when cross-compiling, built for the build machine with its own Qt by the
+# separate project in host/ (with the other build-time tools: skingen),
+# whose programs land in ${corvisel_host_bin}.
 if(CMAKE_CROSSCOMPILING)
-  set(CORVISEL_HOST_SVG2PNG "" CACHE FILEPATH "svg2png built for the build machine")
-  if(CORVISEL_HOST_SVG2PNG)
-    set(corvisel_svg2png ${CORVISEL_HOST_SVG2PNG})
-    set(corvisel_svg2png_dep)
-  elseif(NOT TARGET host_tools)
-    include(ExternalProject)
-    set(host_prefix ${CMAKE_BINARY_DIR}/host-tools)
-    ExternalProject_Add(host_tools
-      SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host
-      BINARY_DIR ${host_prefix}/build
-      INSTALL_DIR ${host_prefix}
-      CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR> -DCMAKE_BUILD_TYPE=Release
-                 -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_PREFIX_PATH=${CORVISEL_HOST_QT_PREFIX}
-      BUILD_BYPRODUCTS ${host_prefix}/bin/svg2png)
-    set(corvisel_svg2png ${host_prefix}/bin/svg2png)
-    set(corvisel_svg2png_dep host_tools)
-  endif()
+  include(ExternalProject)
+  set(host_prefix ${CMAKE_BINARY_DIR}/host-tools)
+  set(corvisel_host_bin ${host_prefix}/bin)
+  ExternalProject_Add(host_tools
+    SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host
+    BINARY_DIR ${host_prefix}/build
+    INSTALL_DIR ${host_prefix}
+    CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR> -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${corvisel_host_bin}/svg2png ${corvisel_host_bin}/skingen)
+  set(corvisel_svg2png ${corvisel_host_bin}/svg2png)
+  set(corvisel_svg2png_dep host_tools)
 else()
   if(NOT TARGET svg2png)
     add_executable(svg2png ${CMAKE_CURRENT_LIST_DIR}/svg2png.cpp)
