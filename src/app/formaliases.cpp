@@ -12,6 +12,7 @@
 #include "controls/fonts.h"
 #include "app/formsobre.h"
 #include "app/platform.h"
+#include "controls/accessible.h"
 #include "controls/btn_h.h"
 #include "controls/img_h.h"
 #include "controls/lbl_h.h"
@@ -41,6 +42,7 @@ bool runHandler(const std::function<void()> &body)
 namespace {
 
 constexpr QSize GlyphSize(32, 32);
+constexpr QSize FlagSize(90, 51);
 // The platform's stock glyphs (the double tick of the Ok button) are
 // smaller than the drawn ones, so that they fit a 25-pixel button.
 constexpr QSize StockGlyphSize(18, 18);
@@ -109,24 +111,30 @@ void TFormAliases::createControls()
         int left;
         const char *picture;
         Text hint;
+        const char *language; // the language's own name, read to screen readers
         void (TFormAliases::*handler)();
     };
     const Flag flags[] = {
-        {&img1, "img1", 16, "flag_br", texts::flagHintPortuguese(), &TFormAliases::imgPortuguesClick},
-        {&img2, "img2", 127, "flag_es", texts::flagHintSpanish(), &TFormAliases::imgEspanholClick},
-        {&img3, "img3", 235, "flag_us", texts::flagHintEnglish(), &TFormAliases::imgInglesClick},
+        {&img1, "img1", 16, "flag_br", texts::flagHintPortuguese(), "Português", &TFormAliases::imgPortuguesClick},
+        {&img2, "img2", 127, "flag_es", texts::flagHintSpanish(), "Español", &TFormAliases::imgEspanholClick},
+        {&img3, "img3", 235, "flag_us", texts::flagHintEnglish(), "English", &TFormAliases::imgInglesClick},
     };
     for (const Flag &flag : flags) {
         Timg *image = new Timg(TabSheet2);
         image->setObjectName(QLatin1String(flag.name));
         image->setGeometry(flag.left, 22, 90, 51);
-        image->setPicture(artwork::pixmap(QLatin1String(flag.picture)));
+        image->setPicture(artwork::picture(QLatin1String(flag.picture)), FlagSize);
         image->setAutoSize(true);
         image->setToolTip(toUi(flag.hint));
         image->setCursor(Qt::PointingHandCursor);
+        accessible::setClickable(image, QAccessible::Button);
+        image->setAccessibleName(QString::fromUtf8(flag.language));
         connect(image, &Timg::clicked, this, flag.handler);
         *flag.image = image;
     }
+    // While the page control has the focus, Left and Right choose a flag
+    // and Space picks it.
+    pgc1->setChoices({img1, img2, img3});
 
     lblIPMaquina = new Tlbl(this);
     lblIPMaquina->setObjectName(QStringLiteral("lblIPMaquina"));
@@ -138,6 +146,8 @@ void TFormAliases::createControls()
     mscMeuIP->setObjectName(QStringLiteral("mscMeuIP"));
     mscMeuIP->setGeometry(96, 152, 165, 21);
     setUpAddressField(mscMeuIP);
+    // The label names the field (for screen readers; it has no accelerator).
+    lblIPMaquina->setBuddy(mscMeuIP);
 
     btnGravar = new Tbtn(this);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
@@ -269,6 +279,7 @@ void TFormAliases::ApplyLanguage()
     btnSobre->setText(toUi(set->aboutButton));
     lblIPMaquina->setText(toUi(set->localAddressLabel));
     lblIPConvidado->setText(toUi(set->guestFieldLabel));
+    pgc1->setMarkedChoice(settings().languageCode - 1);
     texts::MessageTexts &messages = texts::messageTexts();
     messages.restartNotice = set->restartNotice;
     messages.discardQuestion = set->discardQuestion;

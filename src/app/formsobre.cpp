@@ -10,6 +10,7 @@
 #include "controls/fonts.h"
 #include "app/formaliases.h"
 #include "app/platform.h"
+#include "controls/accessible.h"
 #include "controls/btn_h.h"
 #include "controls/img_h.h"
 #include "controls/lbl_h.h"
@@ -29,6 +30,12 @@ namespace {
 constexpr QSize OuterSize(342, 400);
 constexpr QSize ClientSize(326, 362);
 constexpr QSize OkGlyphSize(18, 18);
+constexpr QSize PictureSize(288, 190);
+
+QString webAddress()
+{
+    return QStringLiteral("http://") + toUi(unscrambleText(about::storedSiteAddress()));
+}
 
 QFont linkFont()
 {
@@ -74,6 +81,9 @@ TFormSobre::TFormSobre(QWidget *parent)
     // The picture is decoded when the box is first shown: most runs never
     // open it, and start-up need not pay for it.
     imgSobre->setCursor(Qt::PointingHandCursor);
+    // Screen readers read the picture and the lines below as links to the
+    // web address that a click on them opens.
+    accessible::setClickable(imgSobre, QAccessible::Link, webAddress());
     connect(imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
 
     const auto label = [this](Tlbl *&lbl, const char *name, QRect place) {
@@ -86,6 +96,7 @@ TFormSobre::TFormSobre(QWidget *parent)
         lbl->setPalette(palette);
         lbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         lbl->setCursor(Qt::PointingHandCursor);
+        accessible::setClickable(lbl, QAccessible::Link, webAddress());
         connect(lbl, &Tlbl::clicked, this, &TFormSobre::imgSobreClick);
     };
     label(lbl1, "lbl1", QRect(8, 200, 317, 18));
@@ -144,6 +155,8 @@ void TFormSobre::FormCreate()
         lbl1->setText(toUi(unscrambleText(about::storedSiteLine())));
         lbl4->setText(toUi(unscrambleText(about::storedUpperCredit())));
         lbl3->setText(toUi(unscrambleText(about::storedLowerCredit())));
+        // The picture reads as the site line.
+        imgSobre->setAccessibleName(lbl1->text());
     });
 }
 
@@ -163,8 +176,7 @@ void TFormSobre::FormActivate()
 
 void TFormSobre::OpenWebAddress()
 {
-    platform::openWebAddress(QStringLiteral("http://")
-                             + toUi(unscrambleText(about::storedSiteAddress())));
+    platform::openWebAddress(webAddress());
 }
 
 void TFormSobre::imgSobreClick()
@@ -188,7 +200,7 @@ void TFormSobre::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         if (imgSobre->picture().isNull())
-            imgSobre->setPicture(artwork::pixmap(QStringLiteral("about")));
+            imgSobre->setPicture(artwork::picture(QStringLiteral("about")), PictureSize);
         // Every showing: the texts of the current language, the focus on
         // the button, centred on the screen.
         FormActivate();
