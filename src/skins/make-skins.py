@@ -56,6 +56,23 @@ def readable(fg, *bgs, goal=4.7):
     raise SystemExit('no readable colour for %s on %s' % (fg, bgs))
 
 
+def focus_mark(accent, *replaced, goal=3.2):
+    """The colour of a focus mark drawn over the colours in replaced: near
+    the accent, and at least goal:1 against each of them, so the focused
+    control differs from the unfocused one by 3:1 at every pixel of the
+    mark (WCAG 2.2, 1.4.11 and 2.4.13)."""
+    candidates = [accent]
+    for step in range(1, 101):
+        for target in ('#000000', '#ffffff'):
+            candidates.append(mix(accent, target, step / 100.0))
+    for grey in range(256):
+        candidates.append('#%02x%02x%02x' % (grey, grey, grey))
+    for c in candidates:
+        if all(contrast(c, r) >= goal for r in replaced):
+            return c
+    raise SystemExit('no focus mark colour near %s over %s' % (accent, replaced))
+
+
 # name, window, text, button face, button text, edit base, edit text,
 # accent (selection, focus, default button), border, link colour, dark?
 SKINS = [
@@ -74,7 +91,7 @@ SKINS = [
     ('Rose', '#f4dde2', '#40141f', '#e8b9c4', '#40141f', '#fff8f9', '#40141f',
      '#a8324f', '#c08592', '#8f1838', False),
     ('Slate', '#4a5564', '#ffffff', '#535f6e', '#ffffff', '#eef1f4', '#17202a',
-     '#f2b134', '#3b4552', '#ffe08a', True),
+     '#f2b134', '#2f3742', '#ffe08a', True),
     ('Midnight', '#1b2233', '#dfe6f2', '#2b3550', '#e6ecf7', '#101624', '#dfe6f2',
      '#4c8dff', '#45506b', '#8ab4ff', True),
     ('Graphite', '#2d2d2d', '#e8e8e8', '#404040', '#f0f0f0', '#1e1e1e', '#e8e8e8',
@@ -143,8 +160,23 @@ def sheet(index, skin):
     menu_dis = readable(mix(base_text, menu_bg, 0.45), menu_bg)
     link = readable(link, win)
     tab_text = readable(btn_text, btn)
-    bw = '2px' if hc else '1px'
-    focus_border = accent
+    bw_px = 2 if hc else 1
+    bw = '%dpx' % bw_px
+    # Focus marks. A focused button is filled with the accent (its text and
+    # glyph on it); a focused field, grid or page control gets a 2-pixel
+    # ring over its border and the pixel inside it; the grid's focused cell
+    # a ring of its own. Each colour stands out 3:1 from what it covers.
+    focus_button = focus_mark(accent, btn_top, btn_bot, hover_top, hover_bot)
+    focus_button_text = readable(accent_text, focus_button)
+    focus_edit = focus_mark(accent, border, base)
+    focus_pane = focus_mark(accent, border, win)
+    focus_cell = focus_mark(accent_text, accent)
+    focus_cell_plain = focus_mark(accent, base)
+    # Address fields: no padding beside the text, and the border eaten into
+    # by the same amount, so that "255.255.255.255" fits the 141-pixel guest
+    # field whatever the border (the field keeps 2 pixels of its own margin).
+    edit_pad_h = -bw_px
+    edit_focus_pad_v = bw_px + 1 - 2
 
     arrows[index] = arrow
     return f"""/* Skin {index}: {name} */
@@ -192,7 +224,8 @@ QPushButton:hover {{
 }}
 
 QPushButton:focus {{
-    border: 2px solid {focus_border};
+    background-color: {focus_button};
+    color: {focus_button_text};
 }}
 
 QPushButton:pressed {{
@@ -212,13 +245,15 @@ QLineEdit {{
     color: {base_text};
     border: {bw} solid {border};
     border-radius: 2px;
-    padding: 1px 2px;
+    padding: 1px {edit_pad_h}px;
     selection-background-color: {accent};
     selection-color: {accent_text};
 }}
 
 QLineEdit:focus {{
-    border: 2px solid {accent};
+    border: 2px solid {focus_edit};
+    border-radius: 0px;
+    padding: {edit_focus_pad_v}px -2px;
 }}
 
 QLineEdit:read-only {{
@@ -239,6 +274,18 @@ QTableView {{
     border: {bw} solid {border};
     selection-background-color: {accent};
     selection-color: {accent_text};
+}}
+
+QTableView:focus {{
+    border: 2px solid {focus_edit};
+}}
+
+QTableView::item:focus {{
+    border: 2px solid {focus_cell_plain};
+}}
+
+QTableView::item:selected:focus {{
+    border: 2px solid {focus_cell};
 }}
 
 QHeaderView::section {{
@@ -306,6 +353,10 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {{
 QTabWidget::pane {{
     background-color: {win};
     border: {bw} solid {border};
+}}
+
+QTabWidget::pane:focus {{
+    border: 2px solid {focus_pane};
 }}
 
 QTabBar::tab {{
