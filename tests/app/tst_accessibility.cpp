@@ -28,6 +28,16 @@ namespace {
 
 QString ui(const char *utf8) { return QString::fromUtf8(utf8); }
 
+// A window's control, by its object name.
+template <class T = QWidget>
+T *control(const QWidget *window, const char *name)
+{
+    T *found = window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
 QAccessibleInterface *reader(QWidget *w)
 {
     return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
@@ -106,34 +116,34 @@ void TestAccessibility::languagesByKeyboard()
     // The page control is reached by Tab, as before: the flags take no stop.
     for (int i = 0; i < 8; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->pgc1));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<Tpgc>(w, "pgc1")));
     // The mark starts on the language in use (English) and moves with the
     // arrows, stopping at either end.
-    QCOMPARE(w->pgc1->markedChoice(), 2);
-    QVERIFY(w->img3->isMarked());
-    QTest::keyClick(w->pgc1, Qt::Key_Left);
-    QCOMPARE(w->pgc1->markedChoice(), 1);
-    QVERIFY(w->img2->isMarked() && !w->img3->isMarked());
-    QTest::keyClick(w->pgc1, Qt::Key_Left);
-    QTest::keyClick(w->pgc1, Qt::Key_Left);
-    QCOMPARE(w->pgc1->markedChoice(), 0);
+    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 2);
+    QVERIFY(control<Timg>(w, "img3")->isMarked());
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 1);
+    QVERIFY(control<Timg>(w, "img2")->isMarked() && !control<Timg>(w, "img3")->isMarked());
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 0);
     QCOMPARE(settings().languageCode, 3); // moving the mark picks nothing
     // Space picks the marked flag, as a click would.
-    QTest::keyClick(w->pgc1, Qt::Key_Space);
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Space);
     QCOMPARE(settings().languageCode, 1);
-    QCOMPARE(w->lblIPConvidado->text(), ui("&Incluir IP do Convidado"));
-    QTest::keyClick(w->pgc1, Qt::Key_Right);
-    QTest::keyClick(w->pgc1, Qt::Key_Space);
+    QCOMPARE(control<Tlbl>(w, "lblIPConvidado")->text(), ui("&Incluir IP do Convidado"));
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Right);
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Space);
     QCOMPARE(settings().languageCode, 2);
     QCOMPARE(w->changeState(), Unchanged);
     // Enter keeps its meaning: it saves.
-    QTest::keyClick(w->pgc1, Qt::Key_Return);
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Return);
     QVERIFY(QFile::exists(QStringLiteral("meuip.txt")));
     QCOMPARE(AppFixture::read("meuip.txt").split('\n').value(1), QByteArray("2\r"));
     QCOMPARE(w->changeState(), Saved);
     // Tab goes on round to the Save button.
-    QTest::keyClick(w->pgc1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->btnGravar));
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>(w, "btnGravar")));
 }
 
 void TestAccessibility::flagMarkShowsOnlyWithTheFocus()
@@ -142,18 +152,18 @@ void TestAccessibility::flagMarkShowsOnlyWithTheFocus()
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    const QImage plain = w->img1->grab().toImage();
-    w->pgc1->setFocus();
-    QVERIFY(w->pgc1->hasFocus());
-    QVERIFY(w->img1->isMarked());
-    const QImage marked = w->img1->grab().toImage();
-    QVERIFY(!w->img2->isMarked() && !w->img3->isMarked());
+    const QImage plain = control<Timg>(w, "img1")->grab().toImage();
+    control<Tpgc>(w, "pgc1")->setFocus();
+    QVERIFY(control<Tpgc>(w, "pgc1")->hasFocus());
+    QVERIFY(control<Timg>(w, "img1")->isMarked());
+    const QImage marked = control<Timg>(w, "img1")->grab().toImage();
+    QVERIFY(!control<Timg>(w, "img2")->isMarked() && !control<Timg>(w, "img3")->isMarked());
     // The mark reaches 3:1 against the flag as it looks unmarked.
-    QVERIFY2(markContrast(plain, marked, w->img1->size()) >= 3.0,
-             qPrintable(QString::number(markContrast(plain, marked, w->img1->size()))));
-    w->btnGravar->setFocus();
-    QVERIFY(!w->img1->isMarked());
-    QCOMPARE(w->img1->grab().toImage(), plain);
+    QVERIFY2(markContrast(plain, marked, control<Timg>(w, "img1")->size()) >= 3.0,
+             qPrintable(QString::number(markContrast(plain, marked, control<Timg>(w, "img1")->size()))));
+    control<QPushButton>(w, "btnGravar")->setFocus();
+    QVERIFY(!control<Timg>(w, "img1")->isMarked());
+    QCOMPARE(control<Timg>(w, "img1")->grab().toImage(), plain);
 }
 
 void TestAccessibility::namesAndRoles_data()
@@ -234,13 +244,13 @@ void TestAccessibility::aboutBoxReadsAsLinks()
         QCOMPARE(f->opened.last(), a->text(QAccessible::Value));
     }
     // The labels read their own texts.
-    QCOMPARE(reader(FormSobre->lbl2)->text(QAccessible::Name), QStringLiteral("Developed by"));
+    QCOMPARE(reader(control<Tlbl>(FormSobre, "lbl2"))->text(QAccessible::Name), QStringLiteral("Developed by"));
 }
 
 void TestAccessibility::screenReaderPressesAFlag()
 {
     TFormAliases *w = f->start();
-    QAccessibleInterface *a = reader(w->img2);
+    QAccessibleInterface *a = reader(control<Timg>(w, "img2"));
     QVERIFY(a && a->actionInterface());
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(settings().languageCode, 2);
@@ -335,37 +345,20 @@ void TestAccessibility::focusMarkContrast()
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
     skins::loadFromStore(skin);
-    QWidget *window = w;
     QWidget *target = w->findChild<QWidget *>(stop);
-    QWidget *elsewhere = w->btnGravar == target ? static_cast<QWidget *>(w->btnSair) : w->btnGravar;
-    if (!target) {
-        QApplication::setActiveWindow(w);
-        FormSobre->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FormSobre));
-        FormSobre->activateWindow();
-        QApplication::setActiveWindow(FormSobre);
-        QVERIFY(QTest::qWaitForWindowActive(FormSobre));
-        target = FormSobre->btnOk;
-        window = target; // inside the box's scroll area: the button alone
-        elsewhere = nullptr;
-    }
     QVERIFY(target);
+    QWidget *elsewhere = stop == QLatin1String("btnGravar") ? control(w, "btnSair") : control(w, "btnGravar");
     // The control and a 3-pixel ring round it, unfocused and focused.
-    const QRect area = window == target
-        ? target->rect()
-        : QRect(target->mapTo(window, QPoint(0, 0)), target->size()).adjusted(-3, -3, 3, 3);
-    if (elsewhere)
-        elsewhere->setFocus();
-    else
-        target->clearFocus();
+    const QRect area = QRect(target->mapTo(w, QPoint(0, 0)), target->size()).adjusted(-3, -3, 3, 3);
+    elsewhere->setFocus();
     QVERIFY(!target->hasFocus());
-    const QImage before = window->grab(area).toImage();
+    const QImage before = w->grab(area).toImage();
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
     // A field selects its text when entered: the mark must show without it.
     if (auto *edit = qobject_cast<QLineEdit *>(target))
         edit->deselect();
-    const QImage after = window->grab(area).toImage();
+    const QImage after = w->grab(area).toImage();
     const double ratio = markContrast(before, after, target->size());
     qInfo("focus-mark-contrast skin %d %s %.2f", skin, qPrintable(stop), ratio);
     QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
@@ -380,14 +373,14 @@ void TestAccessibility::gridShowsTheFocusedCell()
     QVERIFY(QTest::qWaitForWindowActive(w));
     for (int skin = 0; skin < skins::count(); ++skin) {
         skins::loadFromStore(skin);
-        QTableView *grid = w->StringGrid1;
+        QTableView *grid = control<QTableView>(w, "StringGrid1");
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(1, 0));
         // The current cell, focused, against the same cell with the focus
         // elsewhere (the selection stays on it): the cell itself is marked.
         const QRect cell = grid->visualRect(grid->currentIndex());
         const QImage focused = grid->viewport()->grab(cell).toImage();
-        w->btnGravar->setFocus();
+        control<QPushButton>(w, "btnGravar")->setFocus();
         const QImage unfocused = grid->viewport()->grab(cell).toImage();
         const double ratio = markContrast(unfocused, focused, QSize(cell.width() / 2, cell.height() / 2));
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("skin %1: %2:1").arg(skin).arg(ratio)));
