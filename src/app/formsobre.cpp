@@ -83,10 +83,11 @@ TFormSobre::TFormSobre(QWidget *parent)
     imgSobre->setCursor(Qt::PointingHandCursor);
     // Screen readers read the picture and the lines below as links to the
     // web address that a click on them opens.
-    accessible::setClickable(imgSobre, QAccessible::Link, webAddress());
+    const QString address = webAddress();
+    accessible::setClickable(imgSobre, QAccessible::Link, address);
     connect(imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
 
-    const auto label = [this](Tlbl *&lbl, const char *name, QRect place) {
+    const auto label = [this, &address](Tlbl *&lbl, const char *name, QRect place) {
         lbl = new Tlbl(page);
         lbl->setObjectName(QLatin1String(name));
         lbl->setGeometry(place);
@@ -96,7 +97,7 @@ TFormSobre::TFormSobre(QWidget *parent)
         lbl->setPalette(palette);
         lbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         lbl->setCursor(Qt::PointingHandCursor);
-        accessible::setClickable(lbl, QAccessible::Link, webAddress());
+        accessible::setClickable(lbl, QAccessible::Link, address);
         connect(lbl, &Tlbl::clicked, this, &TFormSobre::imgSobreClick);
     };
     label(lbl1, "lbl1", QRect(8, 200, 317, 18));
