@@ -76,6 +76,11 @@ void setClickable(QWidget *widget, QAccessible::Role role, const QString &target
     Q_UNUSED(installed);
     widget->setProperty(RoleProperty, int(role));
     widget->setProperty(TargetProperty, target);
+    // Qt keeps the first interface it made for a widget: one made before
+    // (a label's text or font change can make it) is replaced.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+    if (made && made->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace accessible

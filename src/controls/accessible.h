@@ -14,8 +14,7 @@ namespace accessible {
 
 // Reads widget (a Timg or a Tlbl) as role: its name is its accessible name,
 // or a label's own text without accelerator marks; a link's value is target,
-// the address it leads to. Call it before anything asks for the widget's
-// accessible interface (Qt keeps the first one it made).
+// the address it leads to.
 void setClickable(QWidget *widget, QAccessible::Role role, const QString &target = QString());
 
 } // namespace accessible

@@ -233,7 +233,7 @@ void TestAccessibility::aboutBoxReadsAsLinks()
         QWidget *widget = FormSobre->findChild<QWidget *>(QLatin1String(n));
         QAccessibleInterface *a = reader(widget);
         QVERIFY2(a, n);
-        QCOMPARE(int(a->role()), int(QAccessible::Link));
+        QVERIFY2(a->role() == QAccessible::Link, qPrintable(QStringLiteral("%1: role %2").arg(QLatin1String(n)).arg(int(a->role()))));
         QVERIFY2(!a->text(QAccessible::Name).isEmpty(), n);
         QVERIFY2(a->text(QAccessible::Value).startsWith(QLatin1String("http://")), n);
         QAccessibleActionInterface *act = a->actionInterface();
