@@ -1,11 +1,38 @@
 # corvisel_add_pictures(target PREFIX prefix PICTURES name.svg:width:height ...)
-# renders each SVG drawing (relative to the calling folder) at build time to
-# PNGs of the given size at 1x, 1.5x and 2x (name.png, name@1.5x.png and
-# name@2x.png; 1.5x sizes rounded half up) and compiles them into target's
-# resources under prefix (the folder of the SVG is not kept).
-if(NOT TARGET svg2png)
-  add_executable(svg2png ${CMAKE_CURRENT_LIST_DIR}/svg2png.cpp)
-  target_link_libraries(svg2png PRIVATE Qt6::Gui Qt6::Svg)
+# renders each SVG drawing (relative to the calling folder, or an absolute
+# path, as for a drawing written at build time) at build time to PNGs of the
+# given size at 1x, 1.5x and 2x (name.png, name@1.5x.png and name@2x.png;
+# 1.5x sizes rounded half up) and compiles them into target's resources under
+# prefix (the folder of the SVG is not kept).
+#
+# The renderer runs on the build machine: built with the project normally;
+# when cross-compiling, built for the build machine with its own Qt (the
+# separate project in host/), unless CORVISEL_HOST_SVG2PNG names one.
+if(CMAKE_CROSSCOMPILING)
+  set(CORVISEL_HOST_SVG2PNG "" CACHE FILEPATH "svg2png built for the build machine")
+  if(CORVISEL_HOST_SVG2PNG)
+    set(corvisel_svg2png ${CORVISEL_HOST_SVG2PNG})
+    set(corvisel_svg2png_dep)
+  elseif(NOT TARGET host_tools)
+    include(ExternalProject)
+    set(host_prefix ${CMAKE_BINARY_DIR}/host-tools)
+    ExternalProject_Add(host_tools
+      SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host
+      BINARY_DIR ${host_prefix}/build
+      INSTALL_DIR ${host_prefix}
+      CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR> -DCMAKE_BUILD_TYPE=Release
+                 -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_PREFIX_PATH=${CORVISEL_HOST_QT_PREFIX}
+      BUILD_BYPRODUCTS ${host_prefix}/bin/svg2png)
+    set(corvisel_svg2png ${host_prefix}/bin/svg2png)
+    set(corvisel_svg2png_dep host_tools)
+  endif()
+else()
+  if(NOT TARGET svg2png)
+    add_executable(svg2png ${CMAKE_CURRENT_LIST_DIR}/svg2png.cpp)
+    target_link_libraries(svg2png PRIVATE Qt6::Gui Qt6::Svg)
+  endif()
+  set(corvisel_svg2png $<TARGET_FILE:svg2png>)
+  set(corvisel_svg2png_dep svg2png)
 endif()
 
 function(corvisel_add_pictures target)
@@ -18,6 +45,9 @@ function(corvisel_add_pictures target)
     list(GET parts 1 width)
     list(GET parts 2 height)
     get_filename_component(base ${svg} NAME_WE)
+    if(NOT IS_ABSOLUTE ${svg})
+      set(svg ${CMAKE_CURRENT_SOURCE_DIR}/${svg})
+    endif()
     # Each scale as suffix:doubled-scale.
     foreach(scale ":2" "@1.5x:3" "@2x:4")
       string(REPLACE ":" ";" scale ${scale})
@@ -30,8 +60,9 @@ function(corvisel_add_pictures target)
         OUTPUT ${outdir}/${png}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
         COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-                $<TARGET_FILE:svg2png> ${CMAKE_CURRENT_SOURCE_DIR}/${svg} ${outdir}/${png} ${w} ${h}
-        DEPENDS svg2png ${CMAKE_CURRENT_SOURCE_DIR}/${svg}
+                XDG_RUNTIME_DIR=${CORVISEL_RUNTIME_DIR}
+                ${corvisel_svg2png} ${svg} ${outdir}/${png} ${w} ${h}
+        DEPENDS ${corvisel_svg2png_dep} ${svg}
         COMMENT "Rendering ${svg} at ${w}x${h}"
         VERBATIM)
       list(APPEND pngs ${outdir}/${png})

@@ -17,10 +17,10 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "aliasdata/localaddress.h"
 #include "app/app.h"
 #include "app/formaliases.h"
 #include "controls/messagebox.h"
+#include "platform/fakeplatform.h"
 #include "skins/skinstore.h"
 
 namespace {
@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_skins: no temporary folder\n");
         return 1;
     }
-    corvisel::setResolver([] { return std::optional<corvisel::Text>("5.1.2.3"); });
+    corvisel::FakePlatform platform; // answers 5.1.2.3, opens and sounds nothing
     corvisel::MessageBox::setAutoAnswer(corvisel::MessageBox::Ok);
 
     corvisel::setUpApplication(app);
@@ -79,15 +79,20 @@ int main(int argc, char *argv[])
         return 1;
     }
     processUntilIdle();
+    auto *skinButton = window->findChild<QPushButton *>(QStringLiteral("BitBtnSkin"));
+    if (!skinButton) {
+        std::fprintf(stderr, "bench_skins: no skin button\n");
+        return 1;
+    }
 
     const int count = corvisel::skins::count();
-    const int switches = 3 * count; // 51 with 17 skins
+    const int switches = 3 * count; // three rounds of every skin
     std::vector<double> times;
     times.reserve(switches);
     for (int i = 0; i < switches; ++i) {
         const int expected = (corvisel::skins::current() + 1) % count;
         const auto start = std::chrono::steady_clock::now();
-        window->BitBtnSkin->click();
+        skinButton->click();
         processUntilIdle();
         window->repaint();
         processUntilIdle();

@@ -15,9 +15,11 @@ inline constexpr char AliasFileName[] = "aliases.txt";
 inline constexpr char SettingsFileName[] = "meuip.txt";
 
 // A file that exists but cannot be read, or cannot be written. The message
-// (UTF-8) names the file by its absolute path and gives the system's reason:
+// (UTF-8) names the file by its absolute path and gives the reason, always
+// in English:
 //   Cannot open file "/home/u/aliases.txt". Permission denied
 //   Cannot create file "/home/u/meuip.txt". Is a directory
+//   Cannot write file "/home/u/meuip.txt". No space left on device
 class FileError : public std::runtime_error
 {
 public:
@@ -35,6 +37,14 @@ public:
     virtual void setLocalAddress(const Text &text) = 0;
     virtual void applySkin() = 0;     // may throw
     virtual void applyLanguage() = 0;
+    // A save found these files (as the program names them) changed by
+    // another program since they were loaded or last saved: may it
+    // overwrite them? A host that cannot ask says no.
+    virtual bool confirmOverwrite(const QStringList &fileNames)
+    {
+        (void)fileNames;
+        return false;
+    }
 };
 
 // The line rules shared by both files. splitLines cuts at CR LF, lone CR and
@@ -55,8 +65,16 @@ QList<Text> aliasLines(const AliasTable &table);
 // The four lines of meuip.txt.
 QList<Text> settingsLines(const Text &localAddress, const Settings &settings);
 
-// LoadAliasData and SaveAliasData. Throw FileError; see aliasfiles.cpp.
+// LoadAliasData and SaveAliasData. Both throw FileError.
+//
+// A file that could not be loaded, or is not a regular file, is never
+// replaced: the save refuses both files, naming it. A save writes both files
+// in full and syncs them before either replaces its namesake, and a failure
+// at any step leaves both as they were. A file changed by another program
+// since it was loaded or saved is replaced only when the host's
+// confirmOverwrite agrees; otherwise saveAliasData returns false and
+// nothing changes.
 void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host);
-void saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host);
+bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host);
 
 } // namespace corvisel

@@ -8,9 +8,6 @@ namespace corvisel {
 
 using SkinIndex = qint32;
 
-// ChangeState, the main window's tag.
-enum ChangeState : qint32 { Unchanged = 0, Saved = 1, Unsaved = 2 };
-
 struct Settings {
     LanguageCode languageCode = 3;
     Text reservedLine;       // third line of meuip.txt, held trimmed

@@ -1,5 +1,8 @@
 #include "app/aliasgridmodel.h"
 
+#include <limits>
+
+#include <QLineEdit>
 #include <QSize>
 
 namespace corvisel {
@@ -29,7 +32,7 @@ QVariant AliasGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.column() != 0)
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return toUi(m_table.guest(tableRow(index.row())));
+        return elidedUi(m_table.guest(tableRow(index.row())));
     return QVariant();
 }
 
@@ -38,7 +41,16 @@ bool AliasGridModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!index.isValid() || index.column() != 0 || role != Qt::EditRole)
         return false;
     // Whatever is typed becomes the guest: no filter, no check.
-    m_table.setGuest(tableRow(index.row()), fromUi(value.toString()));
+    const int row = tableRow(index.row());
+    const Text before = m_table.guest(row);
+    const QString typed = value.toString();
+    if (before.size() > DisplayLimit && typed == elidedUi(before))
+        return true; // a long guest's cut display, left as it was
+    const Text after = fromUi(typed);
+    if (after == before)
+        return true;
+    m_table.setGuest(row, after);
+    emit guestEdited();
     return true;
 }
 
@@ -79,6 +91,32 @@ void AliasGridModel::tableChanged(int col, int row)
     }
     const QModelIndex i = index(gridRow(row), 0);
     emit dataChanged(i, i);
+}
+
+QWidget *AliasGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->setMaxLength(std::numeric_limits<int>::max());
+    m_editor = editor;
+    return editor;
+}
+
+void AliasGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (m_editor == editor)
+        m_editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void AliasGridDelegate::commitOpenEditor()
+{
+    QWidget *editor = m_editor;
+    if (!editor)
+        return;
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 } // namespace corvisel

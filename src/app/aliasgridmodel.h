@@ -6,6 +6,8 @@
 // the table.
 
 #include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
 
 #include "aliasdata/aliastable.h"
 
@@ -30,14 +32,41 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // A guest longer than DisplayLimit shows cut, in the grid and in its
+    // editor; an edit that leaves the cut text as it was keeps the guest.
+
     // The table row that a grid row shows, and back.
     static int tableRow(int gridRow) { return gridRow + AliasTable::FirstGuestRow; }
     static int gridRow(int tableRow) { return tableRow - AliasTable::FirstGuestRow; }
+
+signals:
+    // The user changed a guest's text in the grid.
+    void guestEdited();
 
 private:
     void tableChanged(int col, int row);
 
     AliasTable &m_table;
+};
+
+// The grid's cell editor: no length limit (a cell holds text of any
+// length), and a way to commit an editor still open, so that a save or a
+// close never misses what was typed.
+class AliasGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+    // Writes an open editor's text into the model and closes the editor.
+    void commitOpenEditor();
+
+private:
+    mutable QPointer<QWidget> m_editor;
 };
 
 } // namespace corvisel

@@ -1,7 +1,9 @@
 #include "app/app.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -26,13 +28,22 @@ void setUpApplication(QApplication &app)
     static QTranslator *qtTexts = nullptr;
     if (!qtTexts) {
         qtTexts = new QTranslator(&app);
-        if (qtTexts->load(QStringLiteral("qtbase_pt_BR"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        // Built into the program where the system has no copy (Windows).
+        if (qtTexts->load(QStringLiteral("qtbase_pt_BR"), QStringLiteral(":/translations"))
+            || qtTexts->load(QStringLiteral("qtbase_pt_BR"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTexts);
     }
 
     // The faces the windows were designed with, mapped to metric-compatible
-    // free ones.
+    // free ones; built into the program where the system has none (Windows).
+    static bool facesAdded = false;
+    if (!facesAdded) {
+        facesAdded = true;
+        const QDir embedded(QStringLiteral(":/fonts"));
+        for (const QString &face : embedded.entryList(QDir::Files))
+            QFontDatabase::addApplicationFont(embedded.filePath(face));
+    }
     QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));

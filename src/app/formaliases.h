@@ -6,24 +6,25 @@
 
 #include <functional>
 
-#include <QPushButton>
-#include <QTableView>
 #include <QWidget>
 
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/aliastable.h"
 #include "aliasdata/settings.h"
+#include "ui_formaliases.h"
 
 namespace corvisel {
 
-class AliasGridModel;
-class Tbtn;
-class Timg;
-class Tlbl;
-class Tmsc;
-class Tpgc;
+class AliasGridDelegate;
 
-class TFormAliases : public QWidget, public AliasDataHost
+// Whether the table changed since start-up: the main window's tag.
+enum ChangeState : qint32 { Unchanged = 0, Saved = 1, Unsaved = 2 };
+
+class AliasGridModel;
+
+// The controls come from formaliases.ui, as private members of the same
+// names; tests find them by their object names.
+class TFormAliases : public QWidget, public AliasDataHost, private Ui::AliasesForm
 {
     Q_OBJECT
     // ChangeState: 0 Unchanged, 1 Saved, 2 Unsaved.
@@ -33,23 +34,6 @@ public:
     // Creates the window hidden and runs FormCreate.
     explicit TFormAliases(QWidget *parent = nullptr);
     ~TFormAliases() override;
-
-    // The controls, by their names.
-    Tpgc *pgc1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    Timg *img1 = nullptr;
-    Timg *img2 = nullptr;
-    Timg *img3 = nullptr;
-    Tlbl *lblIPMaquina = nullptr;
-    Tmsc *mscMeuIP = nullptr;
-    Tbtn *btnGravar = nullptr;
-    QTableView *StringGrid1 = nullptr;
-    QPushButton *btnSair = nullptr;
-    QPushButton *BitBtnSkin = nullptr;
-    Tlbl *lblIPConvidado = nullptr;
-    QPushButton *btnSobre = nullptr;
-    Tmsc *mscIPConvidado = nullptr;
-    Tbtn *btnNovoIP = nullptr;
 
     // The table the grid shows (the only copy of its data).
     AliasTable &aliasTable() { return m_table; }
@@ -62,7 +46,9 @@ public:
 
     // Operations that other parts of the program call on the window.
     void LoadAliasData();
-    void SaveAliasData();
+    // False when the user chose not to overwrite files changed by another
+    // program; nothing was written then.
+    bool SaveAliasData();
     void ApplySkin();
     void ApplyLanguage();
     void DetectLocalAddress();
@@ -72,6 +58,7 @@ public:
     void setLocalAddress(const Text &text) override;
     void applySkin() override { ApplySkin(); }
     void applyLanguage() override { ApplyLanguage(); }
+    bool confirmOverwrite(const QStringList &fileNames) override;
 
 public slots:
     // The handlers. Each one runs through the error box: an error ends the
@@ -97,9 +84,12 @@ private:
     void createControls();
     void FormClose(QCloseEvent *event);
     void setLanguage(LanguageCode code);
+    // An editor still open in the grid writes its text into the table.
+    void commitGridEdit();
 
     AliasTable m_table;
     AliasGridModel *m_gridModel = nullptr;
+    AliasGridDelegate *m_gridDelegate = nullptr;
     int m_tag = Unchanged;
     bool m_placed = false;
 };

@@ -1,20 +1,17 @@
 #include "app/formsobre.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
-#include <QScrollArea>
-#include <QTimer>
-#include <QVBoxLayout>
+#include <QTimerEvent>
+#include <QWindow>
 
 #include "app/artwork.h"
-#include "controls/fonts.h"
 #include "app/formaliases.h"
-#include "app/platform.h"
+#include "app/placement.h"
 #include "controls/accessible.h"
-#include "controls/btn_h.h"
-#include "controls/img_h.h"
-#include "controls/lbl_h.h"
-#include "controls/msc_h.h"
+#include "controls/fonts.h"
+#include "platform/platform.h"
 #include "texts/scrambled.h"
 #include "texts/texts.h"
 
@@ -24,17 +21,29 @@ TFormSobre *FormSobre = nullptr;
 
 namespace {
 
-// The outer size of the box, frame included, and the client size that goes
-// with it under a frame of usual thickness (used while the frame is not
-// known).
+// The outer size of the box, frame included (the client size that goes with
+// it under a frame of usual thickness is the form's).
 constexpr QSize OuterSize(342, 400);
-constexpr QSize ClientSize(326, 362);
-constexpr QSize OkGlyphSize(18, 18);
 constexpr QSize PictureSize(288, 190);
 
 QString webAddress()
 {
     return QStringLiteral("http://") + toUi(unscrambleText(about::storedSiteAddress()));
+}
+// The client size under a frame of usual thickness, used while the frame is
+// not known yet.
+constexpr QSize ClientSize(326, 362);
+
+// A frame as window managers draw them: no side negative or absurdly wide
+// (while a window is being reparented, its frame may read as nonsense), and
+// not none at all (not framed yet).
+bool plausibleFrame(const QMargins &m)
+{
+    const int sides[] = {m.left(), m.top(), m.right(), m.bottom()};
+    for (int side : sides)
+        if (side < 0 || side > 100)
+            return false;
+    return !m.isNull();
 }
 
 QFont linkFont()
@@ -53,93 +62,28 @@ QFont linkFont()
 TFormSobre::TFormSobre(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FormSobre"));
-    setWindowTitle(QStringLiteral("Sobre"));
-    setModal(true);
+    // The box's font first, so that the controls are created under it.
     setFont(fonts::sansSerif(font(), 11));
+    setupUi(this);
 
-    auto *scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("scroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    // Resizable, so the scroll bars follow the size both ways; the page
-    // itself has a fixed size and keeps the controls where they are.
-    scroller->setWidgetResizable(true);
-    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    page = new QWidget;
-    page->setObjectName(QStringLiteral("page"));
-    page->setFixedSize(ClientSize);
-    scroller->setWidget(page);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroller);
-
-    imgSobre = new Timg(page);
-    imgSobre->setObjectName(QStringLiteral("imgSobre"));
-    imgSobre->setGeometry(8, 8, 317, 190);
-    imgSobre->setAlignment(Qt::AlignCenter);
-    imgSobre->setStretch(true);
-    // The picture is decoded when the box is first shown: most runs never
-    // open it, and start-up need not pay for it.
-    imgSobre->setCursor(Qt::PointingHandCursor);
-    // Screen readers read the picture and the lines below as links to the
-    // web address that a click on them opens.
+    // Fonts are given in pixels, which a form cannot say.
+    mscVersao->setFont(fonts::courier(mscVersao->font(), 16));
+    btnOk->setFont(fonts::courier(btnOk->font(), 16));
+    // Screen readers read the picture and the lines as links to the web
+    // address that a click on them opens.
     const QString address = webAddress();
     accessible::setClickable(imgSobre, QAccessible::Link, address);
-    connect(imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
-
-    const auto label = [this, &address](Tlbl *&lbl, const char *name, QRect place) {
-        lbl = new Tlbl(page);
-        lbl->setObjectName(QLatin1String(name));
-        lbl->setGeometry(place);
-        lbl->setFont(linkFont());
-        QPalette palette = lbl->palette();
-        palette.setColor(QPalette::WindowText, Qt::blue);
-        lbl->setPalette(palette);
-        lbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        lbl->setCursor(Qt::PointingHandCursor);
-        accessible::setClickable(lbl, QAccessible::Link, address);
-        connect(lbl, &Tlbl::clicked, this, &TFormSobre::imgSobreClick);
-    };
-    label(lbl1, "lbl1", QRect(8, 200, 317, 18));
-
-    mscVersao = new Tmsc(page);
-    mscVersao->setObjectName(QStringLiteral("mscVersao"));
-    mscVersao->setGeometry(8, 224, 317, 25);
-    mscVersao->setFont(fonts::courier(mscVersao->font(), 16));
-    mscVersao->setLetras(true);
-    mscVersao->setAcentos(true);
-    mscVersao->setEspacos(true);
-    mscVersao->setNumeros(false);
-    mscVersao->setLivre(false);
-    mscVersao->setAlignmentMode(Tmsc::taCenter);
-    mscVersao->setAlignment(Qt::AlignCenter);
-    mscVersao->setShowHint(false);
-    mscVersao->setEnabled(false);
-
-    label(lbl4, "lbl4", QRect(136, 264, 189, 18));
-    label(lbl2, "lbl2", QRect(8, 280, 117, 18));
-    lbl2->setText(toUi(texts::developedBy()));
-    label(lbl3, "lbl3", QRect(136, 300, 189, 18));
-    // Placeholders, replaced by FormCreate.
-    lbl1->setText(QStringLiteral("lbl1"));
-    lbl4->setText(QStringLiteral("lbl4"));
-    lbl3->setText(QStringLiteral("lbl3"));
-
-    btnOk = new Tbtn(page);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setGeometry(132, 328, 81, 33);
-    btnOk->setFont(fonts::courier(btnOk->font(), 16));
-    btnOk->setText(QStringLiteral("OK"));
     btnOk->setIcon(artwork::glyph(QStringLiteral("glyph_ok")));
-    btnOk->setIconSize(OkGlyphSize);
-    btnOk->setSpacing(1);
-    btnOk->setShowHint(false);
-    btnOk->setDefault(true);
+    for (Tlbl *label : {lbl1, lbl4, lbl2, lbl3}) {
+        accessible::setClickable(label, QAccessible::Link, address);
+        label->setFont(linkFont());
+        connect(label, &Tlbl::clicked, this, &TFormSobre::imgSobreClick);
+    }
+    // The picture is decoded when the box is first shown: most runs never
+    // open it, and start-up need not pay for it.
+    connect(imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
     connect(btnOk, &QPushButton::clicked, this, &TFormSobre::btnOkClick);
-
-    setTabOrder(btnOk, mscVersao);
     btnOk->setFocus();
-    resize(ClientSize);
 
     FormCreate();
 }
@@ -177,7 +121,7 @@ void TFormSobre::FormActivate()
 
 void TFormSobre::OpenWebAddress()
 {
-    platform::openWebAddress(webAddress());
+    platform().openWebAddress(webAddress());
 }
 
 void TFormSobre::imgSobreClick()
@@ -192,8 +136,19 @@ void TFormSobre::btnOkClick()
 
 bool TFormSobre::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    switch (event->type()) {
+    case QEvent::WindowActivate:
         FormActivate();
+        Q_FALLTHROUGH();
+    case QEvent::Move:
+        // The window manager has just framed or placed the box: the
+        // earliest moment to fit it to its frame.
+        if (m_fitTimer.isActive() && (!m_fitted || !m_centred))
+            fitToDesign();
+        break;
+    default:
+        break;
+    }
     return QDialog::event(event);
 }
 
@@ -202,33 +157,91 @@ void TFormSobre::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         if (imgSobre->picture().isNull())
             imgSobre->setPicture(artwork::picture(QStringLiteral("about")), PictureSize);
+        // The scroll area only shows the page; it is no stop of the Tab key.
+        for (QAbstractScrollArea *area : findChildren<QAbstractScrollArea *>())
+            area->setFocusPolicy(Qt::NoFocus);
         // Every showing: the texts of the current language, the focus on
-        // the button, centred on the screen.
+        // the button, the designed size, centred on the screen.
         FormActivate();
         btnOk->setFocus();
-        placeOnScreen();
-        // Once a window manager has framed the box, its outer size is made
-        // the designed one (once: a size the user gives it stays).
-        QTimer::singleShot(0, this, [this] {
-            const QSize frame = frameGeometry().size() - size();
-            if (!m_framed && !frame.isEmpty() && isVisible()) {
-                m_framed = true;
-                resize(OuterSize - frame);
-                placeOnScreen();
-            }
-        });
+        m_centred = false;
+        fitToDesign();
+        // The window manager's frame becomes known only once it has framed
+        // the box, and it may place the box its own way at first: look
+        // again for a moment.
+        m_fitTries = 0;
+        m_fitTimer.start(20, this);
     }
     QDialog::showEvent(event);
 }
 
-void TFormSobre::placeOnScreen()
+void TFormSobre::timerEvent(QTimerEvent *event)
 {
-    if (QScreen *s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
+    if (event->timerId() != m_fitTimer.timerId()) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    if (m_centred) {
+        // Placed once framed; placed again if the window manager moved it.
+        const QPoint centre = screen() ? screen()->availableGeometry().center() : QPoint();
+        if ((frameGeometry().center() - centre).manhattanLength() > 2)
+            m_centred = false;
+    }
+    fitToDesign();
+    if (!isVisible() || ++m_fitTries > 25)
+        m_fitTimer.stop();
+}
+
+QMargins TFormSobre::frameMargins() const
+{
+    // The box's own frame once a window manager has given it one; before
+    // that, the last one it had, or the frame of another window of the
+    // program (a window manager frames them alike).
+    if (isVisible() && windowHandle()) {
+        const QMargins own = windowHandle()->frameMargins();
+        if (plausibleFrame(own))
+            return own;
+    }
+    if (!m_frame.isNull())
+        return m_frame;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == this || !top->isVisible() || !top->windowHandle())
+            continue;
+        const Qt::WindowType type = top->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            continue;
+        const QMargins other = top->windowHandle()->frameMargins();
+        if (plausibleFrame(other))
+            return other;
+    }
+    return {};
+}
+
+void TFormSobre::fitToDesign()
+{
+    // The outer size, frame included, is the designed one from the first
+    // showing on. Until the window manager has framed the box its frame is
+    // guessed; once the real frame is known the size is set for the last
+    // time, so a size the user gives the box afterwards stays. Each showing
+    // is centred on the screen, again once the frame is known.
+    const bool framed = isVisible() && windowHandle() && plausibleFrame(windowHandle()->frameMargins());
+    const QMargins frame = frameMargins();
+    if (!m_fitted) {
+        const QSize client = frame.isNull() ? ClientSize : OuterSize.shrunkBy(frame);
+        if (size() != client)
+            resize(client);
+        // Final once the same frame was read twice in a row.
+        m_fitted = framed && frame == m_frame;
+    }
+    if (framed)
+        m_frame = frame;
+    if (!m_centred) {
+        placeOnScreen(frame);
+        m_centred = framed;
     }
 }
+
+void TFormSobre::placeOnScreen(const QMargins &frame) { centreOnScreen(this, frame); }
 
 void TFormSobre::keyPressEvent(QKeyEvent *event)
 {

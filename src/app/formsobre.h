@@ -3,33 +3,23 @@
 // language, the site line and two credit lines beside "Developed by"; a click
 // on the picture or on any label opens the makers' web address.
 
+#include <QBasicTimer>
 #include <QDialog>
+#include <QMargins>
+
+#include "ui_formsobre.h"
 
 namespace corvisel {
 
-class Tbtn;
-class Timg;
-class Tlbl;
-class Tmsc;
-
-class TFormSobre : public QDialog
+// The controls come from formsobre.ui, as private members of the same
+// names; tests find them by their object names.
+class TFormSobre : public QDialog, private Ui::AboutForm
 {
     Q_OBJECT
 public:
     // Creates the box hidden and runs FormCreate.
     explicit TFormSobre(QWidget *parent = nullptr);
     ~TFormSobre() override;
-
-    // The controls, by their names. They sit on a page of fixed size inside a
-    // scroll area, so the box shows scroll bars when made smaller.
-    QWidget *page = nullptr;
-    Timg *imgSobre = nullptr;
-    Tlbl *lbl1 = nullptr;
-    Tmsc *mscVersao = nullptr;
-    Tlbl *lbl4 = nullptr;
-    Tlbl *lbl2 = nullptr;
-    Tlbl *lbl3 = nullptr;
-    Tbtn *btnOk = nullptr;
 
     // "http://" and the unscrambled stored site address, handed to the
     // desktop's browser.
@@ -45,11 +35,18 @@ protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
-    void placeOnScreen();
+    QMargins frameMargins() const;
+    void fitToDesign();
+    void placeOnScreen(const QMargins &frame);
 
-    bool m_framed = false;
+    QBasicTimer m_fitTimer;
+    int m_fitTries = 0;
+    QMargins m_frame;
+    bool m_fitted = false;
+    bool m_centred = false;
 };
 
 // The program-wide reference to the About box (null when there is none).

@@ -5,7 +5,7 @@
 #include <QStylePainter>
 
 #include "controls/fonts.h"
-#include "controls/helphook.h"
+#include "platform/platform.h"
 #include "texts/texts.h"
 
 namespace corvisel {
@@ -44,12 +44,10 @@ void Tbtn::setSpacing(int pixels)
 
 void Tbtn::updateToolTip() { setToolTip(m_showHint ? m_hint : QString()); }
 
-QSize Tbtn::sizeHint() const { return QPushButton::sizeHint(); }
-
 void Tbtn::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
-        help::request(m_helpContext);
+        platform().requestHelp(m_helpContext);
         event->accept();
         return;
     }

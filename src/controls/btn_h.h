@@ -28,8 +28,6 @@ public:
     int spacing() const { return m_spacing; }
     void setSpacing(int pixels);
 
-    QSize sizeHint() const override;
-
 signals:
     // Raised for every key press the button passes to its key handling.
     void keyDown(int key);

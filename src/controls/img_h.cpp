@@ -1,13 +1,13 @@
 #include "controls/img_h.h"
 
-#include <QMouseEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace corvisel {
 
 Timg::Timg(QWidget *parent)
-    : QLabel(parent)
+    : ClickLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -64,19 +64,12 @@ bool Timg::event(QEvent *event)
         m_picture = m_icon.pixmap(m_iconSize, devicePixelRatioF());
         refresh();
     }
-    return QLabel::event(event);
-}
-
-void Timg::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    return ClickLabel::event(event);
 }
 
 void Timg::paintEvent(QPaintEvent *event)
 {
-    QLabel::paintEvent(event);
+    ClickLabel::paintEvent(event);
     if (!m_marked)
         return;
     QPainter painter(this);

@@ -8,13 +8,16 @@
 // white ring just inside the edge, seen on any picture and any skin.
 
 #include <QIcon>
-#include <QLabel>
+#include <QPixmap>
+
+#include "controls/clicklabel.h"
 
 namespace corvisel {
 
-class Timg : public QLabel
+class Timg : public ClickLabel
 {
     Q_OBJECT
+    Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 
@@ -34,15 +37,8 @@ public:
     bool isMarked() const { return m_marked; }
     void setMarked(bool on);
 
-    // Does what a click on the image does.
-    void click() { emit clicked(); }
-
-signals:
-    void clicked();
-
 protected:
     bool event(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

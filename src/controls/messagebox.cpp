@@ -53,9 +53,9 @@ void MessageBox::warning(const Text &text)
     show(Warning, toUi(texts::warningTitle()), toUi(text));
 }
 
-MessageBox::Answer MessageBox::question(const Text &text)
+MessageBox::Answer MessageBox::question(const Text &text, Answer defaultAnswer)
 {
-    return show(Question, toUi(texts::warningTitle()), toUi(text));
+    return show(Question, toUi(texts::warningTitle()), toUi(text), defaultAnswer);
 }
 
 void MessageBox::error(const QString &text)
@@ -75,7 +75,7 @@ void MessageBox::setAutoAnswer(Answer answer) { g_autoAnswer = answer; }
 const QList<MessageBox::Record> &MessageBox::shown() { return records(); }
 void MessageBox::clearShown() { records().clear(); }
 
-MessageBox::Answer MessageBox::show(Kind kind, const QString &title, const QString &text)
+MessageBox::Answer MessageBox::show(Kind kind, const QString &title, const QString &text, Answer defaultAnswer)
 {
     records().append({kind, title, text});
     if (g_nextAnswer != NoAnswer) {
@@ -88,7 +88,7 @@ MessageBox::Answer MessageBox::show(Kind kind, const QString &title, const QStri
 
     if (kind == Question) {
         QuestionBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultAnswer == No ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         box.setObjectName(QStringLiteral("corviselQuestion"));
         const int r = box.exec();

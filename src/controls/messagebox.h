@@ -23,9 +23,10 @@ public:
     static void plainUi(const QString &text);
     // Title "Perigo", warning icon, one "OK" button.
     static void warning(const Text &text);
-    // Title "Perigo", warning icon, "&Sim" (default) and "&Não"; Escape
-    // answers No, the dialog's own close box answers Closed.
-    static Answer question(const Text &text);
+    // Title "Perigo", warning icon, "&Sim" and "&Não", the first the default
+    // unless defaultAnswer is No; Escape answers No, the dialog's own close
+    // box answers Closed.
+    static Answer question(const Text &text, Answer defaultAnswer = Yes);
     // Title "Corvisel", error icon, one "OK" button; the text as given.
     static void error(const QString &text);
 
@@ -48,7 +49,7 @@ public:
     static void clearShown();
 
 private:
-    static Answer show(Kind kind, const QString &title, const QString &text);
+    static Answer show(Kind kind, const QString &title, const QString &text, Answer defaultAnswer = Yes);
 };
 
 } // namespace corvisel

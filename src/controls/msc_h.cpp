@@ -14,7 +14,7 @@
 #include <limits>
 
 #include "controls/fonts.h"
-#include "controls/helphook.h"
+#include "platform/platform.h"
 #include "controls/messagebox.h"
 #include "texts/texts.h"
 
@@ -28,6 +28,10 @@ struct Tmsc::Private {
     QString hint;
     bool showHint = true;
     Text plain;
+    // A text too long to show: kept whole here while the field shows it
+    // cut (shown), until the field's text changes.
+    Text full;
+    QString shown;
 };
 
 Tmsc::Tmsc(QWidget *parent) : QLineEdit(parent), d(new Private)
@@ -179,10 +183,27 @@ void Tmsc::setShowHint(bool v)
     setToolTip(v ? d->hint : QString());
 }
 
-Text Tmsc::text1252() const { return fromUi(text()); }
-void Tmsc::setText1252(const Text &v) { setText(toUi(v)); }
+Text Tmsc::text1252() const
+{
+    if (!d->full.isNull() && text() == d->shown)
+        return d->full;
+    return fromUi(text());
+}
+
+void Tmsc::setText1252(const Text &v)
+{
+    if (v.size() > DisplayLimit) {
+        d->full = v;
+        d->shown = elidedUi(v);
+        setText(d->shown);
+        setCursorPosition(0); // its beginning in view
+        return;
+    }
+    d->full = Text();
+    d->shown.clear();
+    setText(toUi(v));
+}
 Text Tmsc::plainCopy() const { return d->plain; }
-const msc::Props &Tmsc::rules() const { return d->props; }
 
 void Tmsc::setText(const QString &value)
 {
@@ -205,10 +226,7 @@ void Tmsc::applyAlignment()
 
 QString Tmsc::clipboardLine(QClipboard::Mode mode)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
-    if (!data || !data->hasText())
-        return QString();
-    const QString all = data->text();
+    const QString all = platform().clipboardText(mode);
     qsizetype end = 0;
     while (end < all.size() && all.at(end).unicode() >= 32)
         ++end;
@@ -307,27 +325,79 @@ void Tmsc::typeCharacter(char32_t ch)
     insertTyped(s);
 }
 
+namespace {
+
+// The Latin letter key (Qt::Key_A to Qt::Key_Z) of a key event, whatever the
+// keyboard layout, as shortcuts find it: the key itself when it is a Latin
+// letter, otherwise the letter that a US layout puts on the same key. 0 for
+// a key that is no letter.
+int latinLetterKey(const QKeyEvent *e)
+{
+    const int key = e->key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key;
+#if defined(Q_OS_WIN)
+    // Windows names the letter keys by their Latin virtual key codes in
+    // every layout.
+    const quint32 vk = e->nativeVirtualKey();
+    if (vk >= 'A' && vk <= 'Z')
+        return Qt::Key_A + int(vk - 'A');
+#elif defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // X11 and Wayland key codes of the three rows of letter keys.
+    static constexpr char top[] = "qwertyuiop"; // 24 to 33
+    static constexpr char home[] = "asdfghjkl"; // 38 to 46
+    static constexpr char bottom[] = "zxcvbnm"; // 52 to 58
+    const quint32 code = e->nativeScanCode();
+    char letter = 0;
+    if (code >= 24 && code <= 33)
+        letter = top[code - 24];
+    else if (code >= 38 && code <= 46)
+        letter = home[code - 38];
+    else if (code >= 52 && code <= 58)
+        letter = bottom[code - 52];
+    if (letter)
+        return Qt::Key_A + (letter - 'a');
+#endif
+    return 0;
+}
+
+} // namespace
+
 void Tmsc::keyPressEvent(QKeyEvent *e)
 {
     const int key = e->key();
     if (key == Qt::Key_F1) {
-        help::request(d->helpContext);
+        platform().requestHelp(d->helpContext);
         e->accept();
         return;
     }
     emit keyDown(key);
     e->accept();
 
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    // The keypad and the X11 group switch (AltGr) say nothing about what a
+    // key types: AltGr's characters arrive as the key's text.
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool ctrlOnly = ctrl && !(mods & (Qt::AltModifier | Qt::MetaModifier));
 
     // Enter and Escape stay in the field and are dropped there.
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
         return;
 
+    // The base handles keys that type nothing (the focus keys, the caret's
+    // and the selection's movements, Delete) from the key alone, never
+    // with the event's text, which it would insert unfiltered.
+    const auto baseWithoutText = [this, e] {
+        QKeyEvent bare(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                       e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
+        QLineEdit::keyPressEvent(&bare);
+        e->setAccepted(bare.isAccepted());
+    };
+
     switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        QLineEdit::keyPressEvent(e);
+        baseWithoutText();
         return;
     case Qt::Key_Backspace:
         typeCharacter(8);
@@ -336,11 +406,17 @@ void Tmsc::keyPressEvent(QKeyEvent *e)
         break;
     }
 
-    // Ctrl+letter types the control character of that letter (Ctrl+X is 24).
-    if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier))
-        && key >= Qt::Key_A && key <= Qt::Key_Z) {
-        typeCharacter(char32_t(key - Qt::Key_A + 1));
-        return;
+    if (ctrlOnly) {
+        // Ctrl+letter types the control character of that letter (Ctrl+X is
+        // 24), in any layout; Ctrl+Space types a space.
+        if (const int letter = latinLetterKey(e)) {
+            typeCharacter(char32_t(letter - Qt::Key_A + 1));
+            return;
+        }
+        if (key == Qt::Key_Space) {
+            typeCharacter(U' ');
+            return;
+        }
     }
 
     if (e->matches(QKeySequence::Paste)) { // Shift+Insert and the like
@@ -359,40 +435,59 @@ void Tmsc::keyPressEvent(QKeyEvent *e)
     case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        QLineEdit::keyPressEvent(e);
+        baseWithoutText();
         return;
     default:
         break;
     }
 
     const QString t = e->text();
-    const bool altOnly = bool(mods & (Qt::AltModifier | Qt::MetaModifier)) && !(mods & Qt::ControlModifier);
-    if (t.isEmpty() || altOnly) {
-        // No character (or an Alt combination, which types none): the base
-        // key handling, which ignores what it does not know.
+    if (t.isEmpty()) {
+        // No character: the base key handling, which types nothing.
         QLineEdit::keyPressEvent(e);
         return;
     }
+    // Any other Ctrl combination (a digit, a sign) types nothing. With any
+    // other modifiers held (Shift, Alt, Meta, AltGr, Ctrl+Alt), every
+    // character the key carries goes through the rules: the base never
+    // inserts a key's text.
+    if (ctrlOnly)
+        return;
     for (char32_t ch : t.toUcs4()) {
-        if (ch == 127)
-            continue;
+        if (ch == 127 || (ch < 32 && ctrl))
+            continue; // Delete, and the control characters of Ctrl+Alt
         typeCharacter(ch);
     }
 }
 
 void Tmsc::inputMethodEvent(QInputMethodEvent *e)
 {
-    if (e->commitString().isEmpty()) {
+    const QString commit = e->commitString();
+    if (commit.isEmpty()) {
+        // Pre-edit text, or a deletion: nothing is typed.
         QLineEdit::inputMethodEvent(e);
         return;
     }
     // The pre-edit part goes to the base; the committed characters are
-    // typed one by one through the filter.
+    // typed one by one through the filter. Text the input method replaces
+    // (a composed character taking the place of its parts) is replaced only
+    // when a character gets through.
     QInputMethodEvent preedit(e->preeditString(), e->attributes());
     QLineEdit::inputMethodEvent(&preedit);
-    const QString commit = e->commitString();
+    const int caret = cursorPosition();
+    const bool replacing = e->replacementLength() > 0 && !hasSelectedText();
+    if (replacing) {
+        const int length = int(text().size());
+        const int from = qBound(0, caret + e->replacementStart(), length);
+        setSelection(from, qMin(e->replacementLength(), length - from));
+    }
+    const QString before = text();
     for (char32_t ch : commit.toUcs4())
         typeCharacter(ch);
+    if (replacing && text() == before) {
+        deselect();
+        setCursorPosition(caret);
+    }
     e->accept();
 }
 
@@ -400,7 +495,15 @@ void Tmsc::inputMethodEvent(QInputMethodEvent *e)
 
 void Tmsc::focusInEvent(QFocusEvent *e)
 {
+    // The base selects the whole text when the focus comes by Tab, Shift+Tab
+    // or an accelerator; without AutoSelect the caret stays where it was.
+    const int caret = cursorPosition();
+    const bool hadSelection = hasSelectedText();
     QLineEdit::focusInEvent(e);
+    if (!d->autoSelect && !hadSelection && hasSelectedText()) {
+        deselect();
+        setCursorPosition(caret);
+    }
     switch (e->reason()) {
     case Qt::MouseFocusReason:
         if (QGuiApplication::mouseButtons() & Qt::LeftButton)

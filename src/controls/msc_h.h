@@ -91,9 +91,6 @@ public:
     // Password mode's private plain copy.
     Text plainCopy() const;
 
-    // The properties as the rules read them.
-    const msc::Props &rules() const;
-
     // Puts exactly these characters into the field, unfiltered. Putting in
     // the text that is already there leaves the modified flag alone (the
     // base's setText would clear it).

@@ -12,7 +12,8 @@ namespace skins {
 
 namespace {
 
-constexpr int SkinCount = 17;
+// The number of rows of palettes.txt, counted by the build.
+constexpr int SkinCount = CORVISEL_SKIN_COUNT;
 
 int g_current = 0;
 

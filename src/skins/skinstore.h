@@ -10,7 +10,7 @@
 namespace corvisel {
 namespace skins {
 
-// The store's count: 17.
+// The store's count: one skin a row of palettes.txt.
 int count();
 
 // The style sheet of skin n (0 to count - 1); empty outside.

@@ -45,6 +45,13 @@ QString toUi(const Text &text)
     return out;
 }
 
+QString elidedUi(const Text &text)
+{
+    if (text.size() <= DisplayLimit)
+        return toUi(text);
+    return toUi(QByteArray::fromRawData(text.constData(), DisplayLimit)) + QChar(0x2026);
+}
+
 Text fromUi(const QString &text)
 {
     Text out;

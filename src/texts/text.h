@@ -12,6 +12,12 @@ using Text = QByteArray;
 // Every leading and trailing character of code 0 to 32 removed.
 Text trimmed(const Text &text);
 
+// Texts longer than this are shown cut, with "…" at the end (a field or a
+// grid cell shows a few dozen characters; a line of a gigabyte would stall
+// the text layout). The full text stays where it is kept.
+inline constexpr qsizetype DisplayLimit = 1000;
+QString elidedUi(const Text &text);
+
 // Windows-1252 bytes to the UI's string and back. Characters without a
 // Windows-1252 byte become "?" on the way back.
 QString toUi(const Text &text);

@@ -1,59 +1,167 @@
 #include "texts/texts.h"
 
+#include <array>
+
 namespace corvisel {
 namespace texts {
 
 namespace {
 
-// The source is UTF-8; the program's texts are Windows-1252.
-Text t(const char *utf8) { return fromUi(QString::fromUtf8(utf8)); }
+// Every text, one row each: Portuguese, Spanish, English. A row with only
+// the first column reads the same in every language. "%1" and "%2" mark
+// where the pieces given when the text is shown go.
+enum Id {
+    // Put in place by ApplyLanguage, in the order it assigns them.
+    GuestHeading,
+    DestinationHeading,
+    SaveButton,
+    ExitButton,
+    AboutButton,
+    LocalAddressLabel,
+    GuestFieldLabel,
+    RestartNotice,
+    DiscardQuestion,
+    AboutCaption,
+    VersionLine,
+    // Picked by the language code when shown; English for codes other than
+    // 1 and 2.
+    LocalAddressRequired,
+    GuestAdded,
+    AddressNotDetected,
+    LocalAddressWithoutPrefix,
+    NoFreeRow,
+    FileChangedQuestion,
+    // The same in every language.
+    GuestAlreadyListed,
+    NoFreeDestination,
+    AppTitle,
+    WarningTitle,
+    LoaderGuestHeading,
+    LoaderDestinationHeading,
+    SkinCaption,
+    // The control library's texts.
+    FieldHint,
+    ButtonHint,
+    SpacesRefused,
+    CharacterRefused,
+    CodeAlignmentRefused,
+    CodeSpacesRefused,
+    CodeAccentsRefused,
+    CodeBadFirst,
+    CodeBadLast,
+    DoubledRefused,
+    IdCount
+};
 
-// 1 Portuguese, 2 Spanish, anything else English.
-Text byCode(LanguageCode code, const char *pt, const char *es, const char *en)
+struct Row {
+    Id id;
+    const char *pt;
+    const char *es = nullptr;
+    const char *en = nullptr;
+};
+
+// UTF-8 here; the program's texts are Windows-1252.
+constexpr Row Rows[] = {
+    {GuestHeading, "IP Convidado - Click para editar", "IP Invitado - Click para editar", "IP Guest - Click to edit"},
+    {DestinationHeading, "IP Destino", "IP Destino", "IP Destine"},
+    {SaveButton, "&Gravar", "&Grabar", "&Save"},
+    {ExitButton, "&Sair", "&Salir", "&Exit"},
+    {AboutButton, "&Sobre", "&Sobre", "&About"},
+    {LocalAddressLabel, "IP do Hamachi na sua máquina", "IP del Hamachi en su maquina", "IP of the Hamachi in your pc"},
+    {GuestFieldLabel, "&Incluir IP do Convidado", "&Incluir IP del Invitado", "&Input IP of Guest"},
+    {RestartNotice, "É necessário reinicializar o computador após as alterações", "Reinicie el pc", "Restart the computer"},
+    {DiscardQuestion, "Dados não salvos. Descartar ?", "Datos sin Grabar. Descartar ?", "Data not saved. Discart ?"},
+    {AboutCaption, "Sobre", "Sobre", "About"},
+    {VersionLine, "Corvisel versão 1.0 (Freeware)", "Corvisel version 1.0 (Freeware)", "Corvisel version 1.0 (Freeware)"},
+
+    {LocalAddressRequired, "O IP do Hamachi da sua máquina deve ser informado antes",
+     "El IP del Hamachi de su máquina deve ser informado antes", "The IP of Hamachi at the machine is need informed before"},
+    {GuestAdded, "IP %1 incluído", "IP %1 incluído", "IP %1 added"},
+    {AddressNotDetected, "Endereço IP do Hamachi não detectado. Ative o Hamachi !!",
+     "Endereço IP del Hamachi no listado. Active el Hamachi !!", "Adress IP the Hamachi not detected. Active the Hamachi !!"},
+    {LocalAddressWithoutPrefix, "O IP do Hamachi da sua máquina não é um endereço válido",
+     "El IP del Hamachi de su máquina no es una dirección válida", "The IP of Hamachi at the machine is not a valid address"},
+    {NoFreeRow, "A lista está cheia: não há linha livre para o convidado",
+     "La lista está llena: no hay línea libre para el invitado", "The list is full: there is no free row for the guest"},
+    {FileChangedQuestion, "O arquivo %1 foi alterado por outro programa depois de lido. Sobrescrever ?",
+     "El archivo %1 fue cambiado por otro programa después de leído. Sobrescribir ?",
+     "The file %1 was changed by another program since it was read. Overwrite ?"},
+
+    {GuestAlreadyListed, "IP Convidado %1 já consta na lista"},
+    {NoFreeDestination, "IP não Registrado, verifique colisões"},
+    {AppTitle, "Corvisel"},
+    {WarningTitle, "Perigo"},
+    {LoaderGuestHeading, "IP Convidado - Clique para editar"},
+    {LoaderDestinationHeading, "IP Destino"},
+    {SkinCaption, "S&kin %1"},
+
+    {FieldHint, "Preencher o campo com a informação requerida"},
+    {ButtonHint, "Executa a operação programada no botão"},
+    {SpacesRefused, "Não é permitido espaços"},
+    {CharacterRefused, "O caracter %1 (%2) não é permitido"},
+    {CodeAlignmentRefused, "Código somente pode ser alinhado a esquerda ou a direita"},
+    {CodeSpacesRefused, "Não é permitido espaços no código"},
+    {CodeAccentsRefused, "Não é permitido acentuar códigos"},
+    {CodeBadFirst, "O Caracter ( %1 ) não é permitido no início do código"},
+    {CodeBadLast, "O Caracter ( %1 ) não é permitido no fim do código"},
+    {DoubledRefused, "Não é permitido agrupar o carácter ( %1 )"},
+};
+
+constexpr bool rowsInIdOrder()
 {
-    return t(code == 1 ? pt : code == 2 ? es : en);
+    if (std::size(Rows) != IdCount)
+        return false;
+    for (int i = 0; i < IdCount; ++i)
+        if (Rows[i].id != i)
+            return false;
+    return true;
 }
+static_assert(rowsInIdOrder(), "one row a text, in the order of Id");
+
+// The column of a language code: 1 Portuguese, 2 Spanish, anything else
+// English.
+int column(LanguageCode code) { return code == 1 ? 0 : code == 2 ? 1 : 2; }
+
+// The table in Windows-1252, converted on first use.
+const Text &text(Id id, LanguageCode code = 1)
+{
+    static const auto converted = [] {
+        std::array<std::array<Text, 3>, IdCount> table;
+        for (const Row &row : Rows) {
+            const char *const columns[3] = {row.pt, row.es ? row.es : row.pt, row.en ? row.en : row.pt};
+            for (int c = 0; c < 3; ++c)
+                table[row.id][c] = fromUi(QString::fromUtf8(columns[c]));
+        }
+        return table;
+    }();
+    return converted[id][column(code)];
+}
+
+// The text with "%1" replaced by first and "%2" by second; the pieces
+// themselves are not searched.
+Text withPieces(const Text &pattern, const Text &first, const Text &second = Text())
+{
+    Text out;
+    out.reserve(pattern.size() + first.size() + second.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const char c = pattern.at(i);
+        if (c == '%' && i + 1 < pattern.size() && (pattern.at(i + 1) == '1' || pattern.at(i + 1) == '2')) {
+            out += pattern.at(++i) == '1' ? first : second;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+Text character(unsigned char c) { return Text(1, static_cast<char>(c)); }
 
 LanguageSet makeSet(LanguageCode code)
 {
-    switch (code) {
-    case 1:
-        return {t("IP Convidado - Click para editar"),
-                t("IP Destino"),
-                t("&Gravar"),
-                t("&Sair"),
-                t("&Sobre"),
-                t("IP do Hamachi na sua máquina"),
-                t("&Incluir IP do Convidado"),
-                t("É necessário reinicializar o computador após as alterações"),
-                t("Dados não salvos. Descartar ?"),
-                t("Sobre"),
-                t("Corvisel versão 1.0 (Freeware)")};
-    case 2:
-        return {t("IP Invitado - Click para editar"),
-                t("IP Destino"),
-                t("&Grabar"),
-                t("&Salir"),
-                t("&Sobre"),
-                t("IP del Hamachi en su maquina"),
-                t("&Incluir IP del Invitado"),
-                t("Reinicie el pc"),
-                t("Datos sin Grabar. Descartar ?"),
-                t("Sobre"),
-                t("Corvisel version 1.0 (Freeware)")};
-    default:
-        return {t("IP Guest - Click to edit"),
-                t("IP Destine"),
-                t("&Save"),
-                t("&Exit"),
-                t("&About"),
-                t("IP of the Hamachi in your pc"),
-                t("&Input IP of Guest"),
-                t("Restart the computer"),
-                t("Data not saved. Discart ?"),
-                t("About"),
-                t("Corvisel version 1.0 (Freeware)")};
-    }
+    return {text(GuestHeading, code),    text(DestinationHeading, code), text(SaveButton, code),
+            text(ExitButton, code),      text(AboutButton, code),        text(LocalAddressLabel, code),
+            text(GuestFieldLabel, code), text(RestartNotice, code),      text(DiscardQuestion, code),
+            text(AboutCaption, code),    text(VersionLine, code)};
 }
 
 } // namespace
@@ -72,92 +180,38 @@ MessageTexts &messageTexts()
     return texts;
 }
 
-Text localAddressRequired(LanguageCode code)
+Text localAddressRequired(LanguageCode code) { return text(LocalAddressRequired, code); }
+Text guestAdded(LanguageCode code, const Text &guest) { return withPieces(text(GuestAdded, code), guest); }
+Text addressNotDetected(LanguageCode code) { return text(AddressNotDetected, code); }
+Text localAddressWithoutPrefix(LanguageCode code) { return text(LocalAddressWithoutPrefix, code); }
+Text noFreeRow(LanguageCode code) { return text(NoFreeRow, code); }
+Text fileChangedQuestion(LanguageCode code, const Text &fileNames)
 {
-    return byCode(code, "O IP do Hamachi da sua máquina deve ser informado antes",
-                  "El IP del Hamachi de su máquina deve ser informado antes",
-                  "The IP of Hamachi at the machine is need informed before");
+    return withPieces(text(FileChangedQuestion, code), fileNames);
 }
 
-Text guestAdded(LanguageCode code, const Text &guest)
-{
-    return t("IP ") + guest + t(code == 1 || code == 2 ? " incluído" : " added");
-}
+Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
+Text noFreeDestination() { return text(NoFreeDestination); }
 
-Text addressNotDetected(LanguageCode code)
-{
-    return byCode(code, "Endereço IP do Hamachi não detectado. Ative o Hamachi !!",
-                  "Endereço IP del Hamachi no listado. Active el Hamachi !!",
-                  "Adress IP the Hamachi not detected. Active the Hamachi !!");
-}
+Text appTitle() { return text(AppTitle); }
+Text warningTitle() { return text(WarningTitle); }
+Text loaderGuestHeading() { return text(LoaderGuestHeading); }
+Text loaderDestinationHeading() { return text(LoaderDestinationHeading); }
+Text skinCaption(qint32 skinIndex) { return withPieces(text(SkinCaption), Text::number(skinIndex)); }
 
-Text localAddressWithoutPrefix(LanguageCode code)
-{
-    return byCode(code, "O IP do Hamachi da sua máquina não é um endereço válido",
-                  "El IP del Hamachi de su máquina no es una dirección válida",
-                  "The IP of Hamachi at the machine is not a valid address");
-}
-
-Text noFreeRow(LanguageCode code)
-{
-    return byCode(code, "A lista está cheia: não há linha livre para o convidado",
-                  "La lista está llena: no hay línea libre para el invitado",
-                  "The list is full: there is no free row for the guest");
-}
-
-Text guestAlreadyListed(const Text &guest)
-{
-    return t("IP Convidado ") + guest + t(" já consta na lista");
-}
-
-Text noFreeDestination() { return t("IP não Registrado, verifique colisões"); }
-
-Text appTitle() { return t("Corvisel"); }
-Text warningTitle() { return t("Perigo"); }
-Text loaderGuestHeading() { return t("IP Convidado - Clique para editar"); }
-Text loaderDestinationHeading() { return t("IP Destino"); }
-Text addGuestCaption() { return t("&Ok"); }
-Text skinCaption(qint32 skinIndex) { return t("S&kin ") + Text::number(skinIndex); }
-Text developedBy() { return t("Developed by"); }
-Text flagHintPortuguese() { return t("Português"); }
-Text flagHintSpanish() { return t("Spanish"); }
-Text flagHintEnglish() { return t("English"); }
-
-Text designSaveCaption() { return t("&Gravar"); }
-Text designExitCaption() { return t("&Sair"); }
-Text designAboutCaption() { return t("S&obre"); }
-Text designLocalAddressLabel() { return t("IP do Hamachi na sua máquina"); }
-Text designGuestFieldLabel() { return t("&Incluir IP de convidado"); }
-Text designSkinCaption() { return t("S&kin"); }
-
-Text fieldHint() { return t("Preencher o campo com a informação requerida"); }
-Text buttonHint() { return t("Executa a operação programada no botão"); }
-Text spacesRefused() { return t("Não é permitido espaços"); }
-
+Text fieldHint() { return text(FieldHint); }
+Text buttonHint() { return text(ButtonHint); }
+Text spacesRefused() { return text(SpacesRefused); }
 Text characterRefused(unsigned char c)
 {
-    return t("O caracter ") + Text(1, static_cast<char>(c)) + t(" (") + Text::number(c)
-           + t(") não é permitido");
+    return withPieces(text(CharacterRefused), character(c), Text::number(c));
 }
-
-Text codeAlignmentRefused() { return t("Código somente pode ser alinhado a esquerda ou a direita"); }
-Text codeSpacesRefused() { return t("Não é permitido espaços no código"); }
-Text codeAccentsRefused() { return t("Não é permitido acentuar códigos"); }
-
-Text codeBadFirst(unsigned char c)
-{
-    return t("O Caracter ( ") + Text(1, static_cast<char>(c)) + t(" ) não é permitido no início do código");
-}
-
-Text codeBadLast(unsigned char c)
-{
-    return t("O Caracter ( ") + Text(1, static_cast<char>(c)) + t(" ) não é permitido no fim do código");
-}
-
-Text doubledRefused(unsigned char c)
-{
-    return t("Não é permitido agrupar o carácter ( ") + Text(1, static_cast<char>(c)) + t(" )");
-}
+Text codeAlignmentRefused() { return text(CodeAlignmentRefused); }
+Text codeSpacesRefused() { return text(CodeSpacesRefused); }
+Text codeAccentsRefused() { return text(CodeAccentsRefused); }
+Text codeBadFirst(unsigned char c) { return withPieces(text(CodeBadFirst), character(c)); }
+Text codeBadLast(unsigned char c) { return withPieces(text(CodeBadLast), character(c)); }
+Text doubledRefused(unsigned char c) { return withPieces(text(DoubledRefused), character(c)); }
 
 } // namespace texts
 } // namespace corvisel

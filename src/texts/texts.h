@@ -1,6 +1,7 @@
 #pragma once
-// Every text the program shows, in Portuguese, Spanish and English.
-// Texts are Windows-1252 bytes (see text.h).
+// Every text the program shows, in Portuguese, Spanish and English, but for
+// the fixed captions the windows are created with, which their forms
+// (app/*.ui) hold. Texts are Windows-1252 bytes (see text.h).
 
 #include "texts/text.h"
 
@@ -46,6 +47,9 @@ Text guestAdded(LanguageCode code, const Text &guest);
 Text addressNotDetected(LanguageCode code);
 Text localAddressWithoutPrefix(LanguageCode code);
 Text noFreeRow(LanguageCode code);
+// Asked before a save overwrites files that another program changed;
+// fileNames as "aliases.txt" or "aliases.txt, meuip.txt".
+Text fileChangedQuestion(LanguageCode code, const Text &fileNames);
 
 // Messages that read the same in every language.
 Text guestAlreadyListed(const Text &guest);
@@ -56,20 +60,7 @@ Text appTitle();                 // "Corvisel"
 Text warningTitle();             // "Perigo"
 Text loaderGuestHeading();       // written when the table is reset
 Text loaderDestinationHeading();
-Text addGuestCaption();          // "&Ok"
 Text skinCaption(qint32 skinIndex); // "S&kin " + index
-Text developedBy();              // "Developed by"
-Text flagHintPortuguese();
-Text flagHintSpanish();
-Text flagHintEnglish();
-
-// Captions the main window is created with, replaced by ApplyLanguage.
-Text designSaveCaption();
-Text designExitCaption();
-Text designAboutCaption();
-Text designLocalAddressLabel();
-Text designGuestFieldLabel();
-Text designSkinCaption();
 
 // Texts of the control library (Portuguese in every language).
 Text fieldHint();                      // default tool tip of the filtered field

@@ -2,6 +2,12 @@
 
 #include <QTemporaryDir>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/testhost.h"
 
@@ -80,6 +86,12 @@ private slots:
     void failedSaveKeepsFiles_data();
     void failedSaveKeepsFiles();
     void saveKeepsSymlinkAndPermissions();
+
+    void fileSizeLimitKeepsFiles();
+    void failedLoadBlocksSave_data();
+    void failedLoadBlocksSave();
+    void specialFiles_data();
+    void specialFiles();
 
 private:
     void fillTable();
@@ -413,6 +425,13 @@ void TestAliasFiles::loadAliases_data()
 
     const QByteArray longLine(1 << 20, '7');
     QTest::newRow("long line") << "a " + longLine + "\r\nb c" << QStringList{"1:a|" + QString::fromLatin1(longLine), "2:b|c"};
+    // Lines of more than 8 MiB stay in a mapping of the file; where they
+    // are cut was noted while they were read.
+    const QByteArray mapped(9 << 20, '8');
+    QTest::newRow("mapped line, space at the end") << "x\r\n " + mapped + " \r\n" << QStringList{"1:|x", "2:|" + QString::fromLatin1(mapped)};
+    QTest::newRow("mapped line, space inside") << "\t" + mapped + " y " + mapped + "\n"
+                                               << QStringList{"1:" + QString::fromLatin1(mapped) + "|y " + QString::fromLatin1(mapped)};
+    QTest::newRow("mapped line, no space") << mapped << QStringList{"1:|" + QString::fromLatin1(mapped)};
 }
 
 void TestAliasFiles::loadAliases()
@@ -619,6 +638,136 @@ void TestAliasFiles::saveKeepsSymlinkAndPermissions()
     QCOMPARE(readFile("data/pairs.txt"), QByteArray("old 1\r\nnew \r\n"));
     QCOMPARE(QFileInfo(SettingsFileName).permissions() & 0x7077, permissions);
     QCOMPARE(readFile(SettingsFileName), QByteArray("5.1.1.1\r\n3\r\n\r\n0\r\n"));
+}
+
+
+// ---------------------------------------------------------------------------
+// Faults
+
+// A file-size limit (SIGXFSZ ignored) makes the writes fail with EFBIG: the
+// save reports it and both files stay as they were.
+void TestAliasFiles::fileSizeLimitKeepsFiles()
+{
+    const QByteArray oldAliases("old 5.0.0.1\r\n");
+    const QByteArray oldSettings("5.0.0.9\r\n2\r\n\r\n1\r\n");
+    writeFile(AliasFileName, oldAliases);
+    writeFile(SettingsFileName, oldSettings);
+    RecordingHost host(m_settings);
+    loadAliasData(m_table, m_settings, host);
+    for (int row = 1; row <= 60; ++row)
+        m_table.setGuest(row, Text(80, 'g') + Text::number(row));
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 0;
+        try {
+            saveAliasData(m_table, m_settings, host);
+            code = 2; // reported as success
+        } catch (const FileError &e) {
+            code = QString::fromUtf8(e.what()).contains(QLatin1String("File too large")) ? 0 : 3;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readFile(AliasFileName), oldAliases);
+    QCOMPARE(readFile(SettingsFileName), oldSettings);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{AliasFileName, SettingsFileName}));
+}
+
+// A file whose load failed is never replaced: the save is refused, naming
+// it, and the other file is left alone too.
+void TestAliasFiles::failedLoadBlocksSave_data()
+{
+    QTest::addColumn<QString>("broken");
+    QTest::newRow("aliases.txt a folder") << QString(AliasFileName);
+    QTest::newRow("meuip.txt a folder") << QString(SettingsFileName);
+}
+
+void TestAliasFiles::failedLoadBlocksSave()
+{
+    QFETCH(QString, broken);
+    const QString other = broken == QLatin1String(AliasFileName) ? SettingsFileName : AliasFileName;
+    QVERIFY(QDir().mkdir(broken));
+    writeFile(other, "5.0.0.1 5.0.0.9\r\n");
+    RecordingHost host(m_settings);
+    QVERIFY_THROWS_EXCEPTION(FileError, loadAliasData(m_table, m_settings, host));
+    // The folder goes and the user's file comes back: still refused until
+    // the next start reads it.
+    QVERIFY(QDir().rmdir(broken));
+    writeFile(broken, "5.0.0.2 5.0.0.8\r\n");
+    m_table.setGuest(5, "new");
+    try {
+        saveAliasData(m_table, m_settings, host);
+        QFAIL("a file whose load failed was replaced");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(broken)), e.what());
+    }
+    QCOMPARE(readFile(broken), QByteArray("5.0.0.2 5.0.0.8\r\n"));
+    QCOMPARE(readFile(other), QByteArray("5.0.0.1 5.0.0.9\r\n"));
+}
+
+// FIFOs, devices and link loops are reported at once, never read with a
+// blocking open, and never replaced.
+void TestAliasFiles::specialFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    for (const char *name : {AliasFileName, SettingsFileName}) {
+        QTest::addRow("%s FIFO", name) << QString(name) << "fifo";
+        QTest::addRow("%s link to /dev/zero", name) << QString(name) << "device";
+        QTest::addRow("%s link loop", name) << QString(name) << "loop";
+    }
+}
+
+void TestAliasFiles::specialFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    const QByteArray path = QFile::encodeName(name);
+    if (kind == "fifo")
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    else if (kind == "device")
+        QVERIFY(QFile::link("/dev/zero", name));
+    else
+        QVERIFY(QFile::link(name, name));
+
+    // In a child, so that a blocking open cannot hang the suite.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        alarm(2);
+        int code = 0;
+        try {
+            loadAliasData(m_table, m_settings, *new RecordingHost(m_settings));
+            code = 2;
+        } catch (const FileError &e) {
+            code = QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(name)) ? 0 : 3;
+        }
+        if (code == 0) {
+            try {
+                m_table.setGuest(1, "new");
+                saveAliasData(m_table, m_settings, *new RecordingHost(m_settings));
+                code = 4;
+            } catch (const FileError &) {
+            }
+        }
+        _exit(code);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the load hung or crashed");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QFileInfo info(name);
+    QCOMPARE(info.isSymLink(), kind != "fifo");
+    QVERIFY(!QFileInfo::exists(name == QLatin1String(AliasFileName) ? SettingsFileName : AliasFileName));
 }
 
 QTEST_GUILESS_MAIN(TestAliasFiles)

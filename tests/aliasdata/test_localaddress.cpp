@@ -1,7 +1,5 @@
 #include <QtTest>
 
-#include <QRegularExpression>
-
 #include "aliasdata/localaddress.h"
 
 using namespace corvisel;
@@ -14,13 +12,10 @@ class TestLocalAddress : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { setResolver({}); }
-
     void needsDetection_data();
     void needsDetection();
     void detect_data();
     void detect();
-    void systemAddressIsDottedIpv4();
 };
 
 void TestLocalAddress::needsDetection_data()
@@ -62,30 +57,9 @@ void TestLocalAddress::detect()
     QFETCH(bool, found);
     QFETCH(QByteArray, address);
 
-    int lookUps = 0;
-    setResolver([&]() {
-        ++lookUps;
-        return first;
-    });
-    QCOMPARE(firstAddress(), first);
-    const Detection detection = detectLocalAddress();
+    const Detection detection = detectLocalAddress(first);
     QCOMPARE(detection.found, found);
     QCOMPARE(detection.address, address);
-    QCOMPARE(lookUps, 2);
-}
-
-// Whatever this machine's name resolves to, the answer is nothing or one
-// dotted IPv4 address; an empty resolver brings the system's back.
-void TestLocalAddress::systemAddressIsDottedIpv4()
-{
-    const OptionalText address = systemFirstAddress();
-    if (address) {
-        static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
-        QVERIFY2(dotted.match(QString::fromLatin1(*address)).hasMatch(), address->constData());
-    }
-    setResolver([] { return OptionalText("5.0.0.1"); });
-    setResolver({});
-    QCOMPARE(firstAddress(), address);
 }
 
 QTEST_GUILESS_MAIN(TestLocalAddress)

@@ -35,6 +35,12 @@ public:
         calls << QStringLiteral("applyLanguage(%1)").arg(m_settings.languageCode);
     }
 
+    bool confirmOverwrite(const QStringList &fileNames) override
+    {
+        overwriteAsked << fileNames;
+        return overwriteAnswer;
+    }
+
     int count(const QString &prefix) const
     {
         int n = 0;
@@ -46,6 +52,8 @@ public:
     Text field = "0.0.0.0";
     QStringList calls;
     std::function<bool(qint32)> failingSkin; // which skin indexes throw
+    QStringList overwriteAsked;              // files a save asked about
+    bool overwriteAnswer = true;
 
 private:
     Settings &m_settings;

@@ -1,6 +1,6 @@
 #pragma once
 // What every test of the application shell needs: an empty folder as the
-// current directory, a fake resolver, a fake web opener and error sound,
+// current directory, the fake platform (resolver, sockets, sound, browser),
 // message boxes answered ahead, and the program-wide values as at start.
 
 #include <optional>
@@ -12,18 +12,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "aliasdata/localaddress.h"
 #include "aliasdata/settings.h"
 #include "app/app.h"
 #include "app/formaliases.h"
 #include "app/formsobre.h"
-#include "app/platform.h"
+#include "controls/btn_h.h"
+#include "controls/img_h.h"
+#include "controls/lbl_h.h"
 #include "controls/messagebox.h"
+#include "platform/fakeplatform.h"
+#include "controls/msc_h.h"
+#include "controls/pgc_h.h"
 #include "texts/texts.h"
 
 namespace corvisel {
 
-class AppFixture
+// A window's control, found by its object name; a missing one ends the test
+// run at once.
+template <class T>
+T *findControl(const QObject *window, const char *name)
+{
+    T *found = window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// The fixture is the platform too: f->resolved, f->lookups, f->beeps,
+// f->opened.
+class AppFixture : public FakePlatform
 {
 public:
     AppFixture()
@@ -31,12 +48,6 @@ public:
         Q_ASSERT(folder.isValid());
         previousDir = QDir::currentPath();
         QDir::setCurrent(folder.path());
-        setResolver([this]() -> std::optional<Text> {
-            ++lookups;
-            return resolved;
-        });
-        platform::setWebOpener([this](const QString &address) { opened << address; });
-        platform::setBeeper([this] { ++beeps; });
         MessageBox::setAutoAnswer(MessageBox::Yes);
         MessageBox::setNextAnswer(MessageBox::NoAnswer);
         MessageBox::clearShown();
@@ -47,9 +58,6 @@ public:
     ~AppFixture()
     {
         destroyWindows();
-        setResolver({});
-        platform::setWebOpener({});
-        platform::setBeeper({});
         MessageBox::setAutoAnswer(MessageBox::NoAnswer);
         MessageBox::setNextAnswer(MessageBox::NoAnswer);
         QDir::setCurrent(previousDir);
@@ -92,10 +100,6 @@ public:
 
     QTemporaryDir folder;
     QString previousDir;
-    std::optional<Text> resolved = Text("5.1.2.3");
-    int lookups = 0;
-    int beeps = 0;
-    QStringList opened;
 };
 
 } // namespace corvisel

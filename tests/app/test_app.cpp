@@ -89,8 +89,8 @@ void TestAppStartup::runsUntilTheMainWindowCloses()
     bool sobreHidden = false;
     QTimer::singleShot(0, [&] {
         shownInLoop = FormAliases && FormAliases->isVisible();
-        skinCaption = FormAliases->BitBtnSkin->text();
-        saveCaption = FormAliases->btnGravar->text();
+        skinCaption = findControl<QPushButton>(FormAliases, "BitBtnSkin")->text();
+        saveCaption = findControl<Tbtn>(FormAliases, "btnGravar")->text();
         sobreHidden = FormSobre && !FormSobre->isVisible();
         FormAliases->close();
     });
@@ -113,10 +113,9 @@ void TestAppStartup::messagesOfCreationComeBeforeTheWindow()
     f->write("meuip.txt", "0.0.0.0\r\n1\r\n");
     f->resolved = Text("192.168.0.10");
     bool visibleAtBeep = true;
-    platform::setBeeper([&] {
-        ++f->beeps;
+    f->onBeep = [&] {
         visibleAtBeep = FormAliases && FormAliases->isVisible();
-    });
+    };
     SeenBox seen;
     whenBoxShows(&seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
     createWindows();
@@ -127,14 +126,14 @@ void TestAppStartup::messagesOfCreationComeBeforeTheWindow()
     QCOMPARE(seen.text, QString::fromUtf8("Endereço IP do Hamachi não detectado. Ative o Hamachi !!"));
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
-    QCOMPARE(FormAliases->mscMeuIP->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(findControl<Tmsc>(FormAliases, "mscMeuIP")->text(), QStringLiteral("0.0.0.0"));
 }
 
 void TestAppStartup::discardQuestionEscapeAnswersNo()
 {
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     QCOMPARE(w->changeState(), Unsaved);
 
@@ -142,7 +141,7 @@ void TestAppStartup::discardQuestionEscapeAnswersNo()
     MessageBox::clearShown();
     SeenBox seen;
     whenBoxShows(&seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QTest::mouseClick(w->btnSair, Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
     QCOMPARE(seen.title, QStringLiteral("Perigo"));
     QCOMPARE(seen.text, QStringLiteral("Data not saved. Discart ?"));
     QCOMPARE(seen.icon, QMessageBox::Warning);
@@ -159,7 +158,7 @@ void TestAppStartup::discardQuestionYesThenRestartNotice()
 {
     f->write("meuip.txt", "5.12.34.56\r\n1\r\n");
     TFormAliases *w = f->start();
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
 
     MessageBox::setAutoAnswer(MessageBox::NoAnswer);

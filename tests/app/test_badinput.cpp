@@ -180,9 +180,9 @@ void TestBadInput::badFile()
     // bad one, and the real first lines of the large one.
     const AliasTable &table = w->aliasTable();
     if (aliasesBad) {
-        QCOMPARE(w->mscMeuIP->text(), QStringLiteral("5.12.34.56"));
-        QCOMPARE(w->btnGravar->text(), QStringLiteral("&Gravar")); // language 1
-        QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 4"));
+        QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QStringLiteral("5.12.34.56"));
+        QCOMPARE(findControl<Tbtn>(w, "btnGravar")->text(), QStringLiteral("&Gravar")); // language 1
+        QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin 4"));
         if (kind == QLatin1String("large")) {
             QCOMPARE(table.guest(1), Text("5.4.4.4"));
             QCOMPARE(table.destination(2), Text("5.12.34.5"));
@@ -193,14 +193,14 @@ void TestBadInput::badFile()
         QCOMPARE(table.destination(2), Text("5.12.34.2"));
         QCOMPARE(table.guest(4), Text("5.3.3.3"));
         if (kind == QLatin1String("large")) {
-            QCOMPARE(w->mscMeuIP->text(), QStringLiteral("5.12.34.56"));
-            QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 4"));
+            QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QStringLiteral("5.12.34.56"));
+            QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin 4"));
         }
     }
     const QStringList pairsBefore = savedPairs(table);
     if (hasGoodPairs || kind == QLatin1String("garbage"))
         QVERIFY(!pairsBefore.isEmpty());
-    const Text addressBefore = w->mscMeuIP->text1252();
+    const Text addressBefore = findControl<Tmsc>(w, "mscMeuIP")->text1252();
     if (!aliasesBad && kind == QLatin1String("garbage")) {
         QCOMPARE(f->lookups, 0);
         QVERIFY(addressBefore.startsWith(QByteArray("\xC7\x01\x81\x7F\x9D\xFF", 6)));
@@ -208,11 +208,11 @@ void TestBadInput::badFile()
 
     // Save.
     MessageBox::clearShown();
-    QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
     errors = errorBoxes();
     QVERIFY(w->isVisible());
     QCOMPARE(savedPairs(table), pairsBefore);
-    QCOMPARE(w->mscMeuIP->text1252(), addressBefore);
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text1252(), addressBefore);
 
     if (unreadable) {
         // The save fails on the bad file and changes nothing on disk.

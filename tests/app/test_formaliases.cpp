@@ -6,10 +6,13 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include "aliasdata/diskio.h"
 #include "appfixture.h"
 #include "controls/btn_h.h"
 #include "controls/img_h.h"
@@ -35,7 +38,7 @@ void typeInto(Tmsc *field, const QString &text)
 
 QString gridText(TFormAliases *w, int tableRow)
 {
-    const QAbstractItemModel *m = w->StringGrid1->model();
+    const QAbstractItemModel *m = findControl<QTableView>(w, "StringGrid1")->model();
     return m->data(m->index(tableRow - 1, 0)).toString();
 }
 
@@ -57,6 +60,14 @@ private slots:
     void closeFlow_data();
     void closeFlow();
     void closeAgainAfterNo();
+    void openCellEditorIsCommitted_data();
+    void openCellEditorIsCommitted();
+    void gridCellsHaveNoLengthLimit();
+    void hugeLinesShowCutAndSaveWhole_data();
+    void hugeLinesShowCutAndSaveWhole();
+    void fileChangedByAnotherProgram_data();
+    void fileChangedByAnotherProgram();
+    void fileErrorsSpeakOneLanguage();
     void startUp_data();
     void startUp();
     void failingLoadStillOpensTheWindow();
@@ -123,15 +134,15 @@ void TestFormAliases::windowFrameAndFonts()
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(w->font().pixelSize(), 11);
-    QCOMPARE(w->StringGrid1->font().pixelSize(), 11);
+    QCOMPARE(findControl<QTableView>(w, "StringGrid1")->font().pixelSize(), 11);
 
     struct Expect { QWidget *control; int pixels; const char *family; };
     const Expect fonts[] = {
-        {w->pgc1, 16, "Courier"},        {w->lblIPMaquina, 16, "Courier"},
-        {w->mscMeuIP, 16, "Courier"},    {w->btnGravar, 15, "Courier"},
-        {w->btnSair, 15, "MS Sans Serif"}, {w->BitBtnSkin, 15, "MS Sans Serif"},
-        {w->lblIPConvidado, 16, "Courier"}, {w->btnSobre, 15, "MS Sans Serif"},
-        {w->mscIPConvidado, 16, "Courier"}, {w->btnNovoIP, 16, "Courier"},
+        {findControl<Tpgc>(w, "pgc1"), 16, "Courier"},        {findControl<Tlbl>(w, "lblIPMaquina"), 16, "Courier"},
+        {findControl<Tmsc>(w, "mscMeuIP"), 16, "Courier"},    {findControl<Tbtn>(w, "btnGravar"), 15, "Courier"},
+        {findControl<QPushButton>(w, "btnSair"), 15, "MS Sans Serif"}, {findControl<QPushButton>(w, "BitBtnSkin"), 15, "MS Sans Serif"},
+        {findControl<Tlbl>(w, "lblIPConvidado"), 16, "Courier"}, {findControl<QPushButton>(w, "btnSobre"), 15, "MS Sans Serif"},
+        {findControl<Tmsc>(w, "mscIPConvidado"), 16, "Courier"}, {findControl<Tbtn>(w, "btnNovoIP"), 16, "Courier"},
     };
     for (const Expect &e : fonts) {
         QCOMPARE(e.control->font().pixelSize(), e.pixels);
@@ -139,34 +150,34 @@ void TestFormAliases::windowFrameAndFonts()
     }
 
     // The flags show their hints and the hand; the buttons and fields none.
-    QCOMPARE(w->img1->toolTip(), ui("Português"));
-    QCOMPARE(w->img2->toolTip(), ui("Spanish"));
-    QCOMPARE(w->img3->toolTip(), ui("English"));
-    QCOMPARE(w->img1->cursor().shape(), Qt::PointingHandCursor);
-    for (QWidget *quiet : std::initializer_list<QWidget *>{w->btnGravar, w->btnNovoIP, w->mscMeuIP,
-                                                          w->mscIPConvidado, w->btnSair})
+    QCOMPARE(findControl<Timg>(w, "img1")->toolTip(), ui("Português"));
+    QCOMPARE(findControl<Timg>(w, "img2")->toolTip(), ui("Spanish"));
+    QCOMPARE(findControl<Timg>(w, "img3")->toolTip(), ui("English"));
+    QCOMPARE(findControl<Timg>(w, "img1")->cursor().shape(), Qt::PointingHandCursor);
+    for (QWidget *quiet : std::initializer_list<QWidget *>{findControl<Tbtn>(w, "btnGravar"), findControl<Tbtn>(w, "btnNovoIP"), findControl<Tmsc>(w, "mscMeuIP"),
+                                                          findControl<Tmsc>(w, "mscIPConvidado"), findControl<QPushButton>(w, "btnSair")})
         QVERIFY2(quiet->toolTip().isEmpty(), qPrintable(quiet->objectName()));
-    QCOMPARE(w->btnGravar->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(w->btnGravar->isDefault());
-    QVERIFY(!w->btnNovoIP->isDefault());
-    QCOMPARE(w->btnNovoIP->text(), QStringLiteral("&Ok"));
-    QCOMPARE(w->btnGravar->iconSize(), QSize(32, 32));
-    QCOMPARE(w->btnGravar->spacing(), 1);
-    QCOMPARE(w->btnNovoIP->spacing(), 1);
+    QCOMPARE(findControl<Tbtn>(w, "btnGravar")->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(findControl<Tbtn>(w, "btnGravar")->isDefault());
+    QVERIFY(!findControl<Tbtn>(w, "btnNovoIP")->isDefault());
+    QCOMPARE(findControl<Tbtn>(w, "btnNovoIP")->text(), QStringLiteral("&Ok"));
+    QCOMPARE(findControl<Tbtn>(w, "btnGravar")->iconSize(), QSize(32, 32));
+    QCOMPARE(findControl<Tbtn>(w, "btnGravar")->spacing(), 1);
+    QCOMPARE(findControl<Tbtn>(w, "btnNovoIP")->spacing(), 1);
 
     // The address fields take digits and "." and start at "0.0.0.0" (the
     // guest field; the local one was detected).
-    for (Tmsc *field : {w->mscMeuIP, w->mscIPConvidado}) {
+    for (Tmsc *field : {findControl<Tmsc>(w, "mscMeuIP"), findControl<Tmsc>(w, "mscIPConvidado")}) {
         QVERIFY(field->numeros());
         QCOMPARE(field->caractersPermitidos(), QByteArray("."));
         QVERIFY(!field->letras() && !field->acentos() && !field->livre() && field->espacos());
         QCOMPARE(field->alignmentMode(), Tmsc::taLeftJustify);
     }
-    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(findControl<Tmsc>(w, "mscIPConvidado")->text(), QStringLiteral("0.0.0.0"));
 
     // The grid: one column of 216, heading row, 99 guest rows of 24, no
     // horizontal bar, no row numbers, one cell at a time.
-    QTableView *grid = w->StringGrid1;
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     QCOMPARE(grid->model()->columnCount(), 1);
     QCOMPARE(grid->model()->rowCount(), 99);
     QCOMPARE(grid->columnWidth(0), 216);
@@ -179,8 +190,8 @@ void TestFormAliases::windowFrameAndFonts()
     QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
 
     // The page of the flags is the active page and its tab is hidden.
-    QCOMPARE(w->pgc1->currentWidget(), w->TabSheet2);
-    QVERIFY(!w->pgc1->tabBar()->isVisible());
+    QCOMPARE(findControl<Tpgc>(w, "pgc1")->currentWidget(), findControl<QWidget>(w, "TabSheet2"));
+    QVERIFY(!findControl<Tpgc>(w, "pgc1")->tabBar()->isVisible());
 }
 
 void TestFormAliases::roadOfAGuest()
@@ -190,10 +201,10 @@ void TestFormAliases::roadOfAGuest()
     QCOMPARE(f->lookups, 0);
     QCOMPARE(w->changeState(), Unchanged);
 
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
-    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
+    QCOMPARE(findControl<Tmsc>(w, "mscIPConvidado")->text(), QStringLiteral("5.7.7.7"));
     MessageBox::clearShown();
-    QTest::mouseClick(w->btnNovoIP, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tbtn>(w, "btnNovoIP"), Qt::LeftButton);
     QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|IP 5.7.7.7 added")});
     QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
@@ -203,14 +214,14 @@ void TestFormAliases::roadOfAGuest()
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("<missing>"));
 
     MessageBox::clearShown();
-    QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
     QVERIFY(AppFixture::boxes().isEmpty());
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.7.7.7 5.12.34.1\r\n"));
     QCOMPARE(AppFixture::read("meuip.txt"), QByteArray("5.12.34.56\r\n3\r\n\r\n0\r\n"));
     QCOMPARE(w->changeState(), Saved);
     QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
 
-    QTest::mouseClick(w->btnSair, Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
     QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|Restart the computer")});
     QVERIFY(!w->isVisible());
 }
@@ -225,7 +236,9 @@ void TestFormAliases::closeFlow_data()
     const QString q = QStringLiteral("question|Perigo|Data not saved. Discart ?");
     const QString r = QStringLiteral("plain|Corvisel|Restart the computer");
     QTest::newRow("unchanged") << "" << int(MessageBox::Yes) << true << QStringList{} << true;
-    QTest::newRow("language, skin and cell edits") << "lke" << int(MessageBox::Yes) << false << QStringList{} << true;
+    QTest::newRow("language and skin") << "lk" << int(MessageBox::Yes) << false << QStringList{} << true;
+    QTest::newRow("cell edit, yes") << "e" << int(MessageBox::Yes) << false << QStringList{q, r} << true;
+    QTest::newRow("cell edit, no") << "e" << int(MessageBox::No) << true << QStringList{q} << false;
     QTest::newRow("saved") << "s" << int(MessageBox::Yes) << true << QStringList{r} << true;
     QTest::newRow("unsaved, yes") << "a" << int(MessageBox::Yes) << false << QStringList{q, r} << true;
     QTest::newRow("unsaved, no") << "a" << int(MessageBox::No) << true << QStringList{q} << false;
@@ -245,36 +258,38 @@ void TestFormAliases::closeFlow()
     int guest = 1;
     for (QChar step : before) {
         if (step == 'a') {
-            typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.%1").arg(guest++));
+            typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.%1").arg(guest++));
             w->btnNovoIPClick();
         } else if (step == 's') {
             w->btnGravarClick();
         } else if (step == 'l') {
-            QTest::mouseClick(w->img1, Qt::LeftButton);
-            QTest::mouseClick(w->img3, Qt::LeftButton);
+            QTest::mouseClick(findControl<Timg>(w, "img1"), Qt::LeftButton);
+            QTest::mouseClick(findControl<Timg>(w, "img3"), Qt::LeftButton);
         } else if (step == 'k') {
-            QTest::mouseClick(w->BitBtnSkin, Qt::LeftButton);
+            QTest::mouseClick(findControl<QPushButton>(w, "BitBtnSkin"), Qt::LeftButton);
         } else if (step == 'e') {
-            w->StringGrid1->model()->setData(w->StringGrid1->model()->index(4, 0), QStringLiteral("5.3.3.3"));
+            findControl<QTableView>(w, "StringGrid1")->model()->setData(findControl<QTableView>(w, "StringGrid1")->model()->index(4, 0), QStringLiteral("5.3.3.3"));
         }
     }
     const ChangeState state = w->changeState();
     MessageBox::clearShown();
     MessageBox::setAutoAnswer(MessageBox::Answer(answer));
     if (byButton)
-        QTest::mouseClick(w->btnSair, Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
     else
         w->close();
     QCOMPARE(AppFixture::boxes(), shown);
     QCOMPARE(w->isVisible(), !closed);
     QCOMPARE(w->changeState(), state);
+    QCOMPARE(f->socketStarts, 1);
+    QCOMPARE(f->socketStops, closed ? 1 : 0); // stopped once, on the close that happens
 }
 
 void TestFormAliases::closeAgainAfterNo()
 {
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     MessageBox::clearShown();
     MessageBox::setNextAnswer(MessageBox::No);
@@ -314,8 +329,10 @@ void TestFormAliases::startUp()
     QVERIFY(FormSobre);
     QVERIFY(!w->isVisible());
     QVERIFY(!FormSobre->isVisible());
-    QCOMPARE(w->mscMeuIP->text(), field);
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), field);
     QCOMPARE(f->lookups, lookups);
+    QCOMPARE(f->socketStarts, 1);
+    QCOMPARE(f->socketStops, 0);
     QCOMPARE(w->aliasTable().guest(1), Text("5.0.0.1"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.0.0.9"));
     QCOMPARE(w->aliasTable().guest(2), Text());
@@ -325,9 +342,9 @@ void TestFormAliases::startUp()
     QCOMPARE(w->changeState(), Unchanged);
 
     showMainWindow();
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 0"));
+    QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin 0"));
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget(),
-             static_cast<QWidget *>(w->btnGravar));
+             static_cast<QWidget *>(findControl<Tbtn>(w, "btnGravar")));
     // Centred on the screen.
     const QPoint middle = w->screen()->availableGeometry().center();
     QVERIFY(qAbs(w->frameGeometry().center().x() - middle.x()) <= 1);
@@ -346,7 +363,8 @@ void TestFormAliases::failingLoadStillOpensTheWindow()
     QVERIFY2(shown[0].contains(QStringLiteral("meuip.txt")), qPrintable(shown[0]));
     QVERIFY(shown[0].endsWith(QLatin1Char('.')));
     QCOMPARE(f->lookups, 0);
-    QCOMPARE(w->mscMeuIP->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(f->socketStarts, 0);
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QStringLiteral("0.0.0.0"));
     QVERIFY(w->isVisible());
     QCOMPARE(w->changeState(), Unchanged);
 }
@@ -381,7 +399,7 @@ void TestFormAliases::detection()
     f->resolved = resolved == "<fail>" ? std::nullopt : std::optional<Text>(resolved);
     TFormAliases *w = f->start(false);
     QCOMPARE(f->lookups, 1);
-    QCOMPARE(w->mscMeuIP->text(), field);
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), field);
     if (warning.isEmpty()) {
         QCOMPARE(f->beeps, 0);
         QVERIFY(AppFixture::boxes().isEmpty());
@@ -435,28 +453,28 @@ void TestFormAliases::languages()
     TFormAliases *w = f->start();
     if (byFlag) {
         // Another language first, so that the click is seen to change it.
-        QTest::mouseClick(code == 2 ? w->img1 : w->img2, Qt::LeftButton);
-        QTest::mouseClick(code == 1 ? w->img1 : code == 2 ? w->img2 : w->img3, Qt::LeftButton);
+        QTest::mouseClick(code == 2 ? findControl<Timg>(w, "img1") : findControl<Timg>(w, "img2"), Qt::LeftButton);
+        QTest::mouseClick(code == 1 ? findControl<Timg>(w, "img1") : code == 2 ? findControl<Timg>(w, "img2") : findControl<Timg>(w, "img3"), Qt::LeftButton);
     }
     QCOMPARE(settings().languageCode, code);
     const QStringList got = {
-        w->StringGrid1->model()->headerData(0, Qt::Horizontal).toString(),
+        findControl<QTableView>(w, "StringGrid1")->model()->headerData(0, Qt::Horizontal).toString(),
         toUi(w->aliasTable().cell(1, 0)),
-        w->btnGravar->text(), w->btnSair->text(), w->btnSobre->text(),
-        w->lblIPMaquina->text(), w->lblIPConvidado->text()};
+        findControl<Tbtn>(w, "btnGravar")->text(), findControl<QPushButton>(w, "btnSair")->text(), findControl<QPushButton>(w, "btnSobre")->text(),
+        findControl<Tlbl>(w, "lblIPMaquina")->text(), findControl<Tlbl>(w, "lblIPConvidado")->text()};
     QCOMPARE(got, captions);
     const texts::MessageTexts &m = texts::messageTexts();
     QCOMPARE((QStringList{toUi(m.restartNotice), toUi(m.discardQuestion), toUi(m.aboutCaption),
                           toUi(m.versionLine)}),
              messages);
     // The captions fit their controls (the labels do not grow).
-    for (QLabel *label : {static_cast<QLabel *>(w->lblIPMaquina), static_cast<QLabel *>(w->lblIPConvidado)}) {
+    for (QLabel *label : {static_cast<QLabel *>(findControl<Tlbl>(w, "lblIPMaquina")), static_cast<QLabel *>(findControl<Tlbl>(w, "lblIPConvidado"))}) {
         const int needed = QFontMetrics(label->font()).horizontalAdvance(QString(label->text()).remove(QLatin1Char('&')));
         QVERIFY2(needed <= label->width(), qPrintable(label->text()));
     }
     // Never the window's caption, the Ok button or the state.
     QCOMPARE(w->windowTitle(), QStringLiteral("Corvisel"));
-    QCOMPARE(w->btnNovoIP->text(), QStringLiteral("&Ok"));
+    QCOMPARE(findControl<Tbtn>(w, "btnNovoIP")->text(), QStringLiteral("&Ok"));
     QCOMPARE(w->changeState(), Unchanged);
     QCOMPARE(AppFixture::read("meuip.txt").count('\n'), 2);
 }
@@ -465,11 +483,11 @@ void TestFormAliases::failedSaveShowsTheErrorBox()
 {
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     QVERIFY(QDir().mkdir(QStringLiteral("aliases.txt")));
     MessageBox::clearShown();
-    QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
     const QStringList shown = AppFixture::boxes();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(QStringLiteral("error|Corvisel|")), qPrintable(shown[0]));
@@ -483,8 +501,8 @@ void TestFormAliases::failedSaveShowsTheErrorBox()
     QVERIFY(w->isVisible());
     // And it is still usable: the next handler runs.
     MessageBox::clearShown();
-    QTest::mouseClick(w->img1, Qt::LeftButton);
-    QCOMPARE(w->btnGravar->text(), QStringLiteral("&Gravar"));
+    QTest::mouseClick(findControl<Timg>(w, "img1"), Qt::LeftButton);
+    QCOMPARE(findControl<Tbtn>(w, "btnGravar")->text(), QStringLiteral("&Gravar"));
 }
 
 void TestFormAliases::enterKey_data()
@@ -508,7 +526,7 @@ void TestFormAliases::enterKey()
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     QWidget *target = w->findChild<QWidget *>(focus);
     QVERIFY(target);
     target->setFocus();
@@ -517,7 +535,7 @@ void TestFormAliases::enterKey()
     QCOMPARE(QFile::exists(QStringLiteral("aliases.txt")), saves);
     QCOMPARE(w->aliasTable().guest(1) == "5.7.7.7", adds);
     QCOMPARE(w->changeState(), saves ? Saved : adds ? Unsaved : Unchanged);
-    QCOMPARE(w->mscIPConvidado->text(), QStringLiteral("5.7.7.7"));
+    QCOMPARE(findControl<Tmsc>(w, "mscIPConvidado")->text(), QStringLiteral("5.7.7.7"));
 }
 
 void TestFormAliases::tabOrderAndAccelerators()
@@ -525,7 +543,7 @@ void TestFormAliases::tabOrderAndAccelerators()
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->btnGravar));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tbtn>(w, "btnGravar")));
     const QStringList expected = {"btnSair", "mscMeuIP", "btnNovoIP", "mscIPConvidado", "btnSobre",
                                   "StringGrid1", "BitBtnSkin", "pgc1", "btnGravar"};
     QStringList got;
@@ -537,7 +555,7 @@ void TestFormAliases::tabOrderAndAccelerators()
 
     // Alt+I, the guest label's accelerator, puts the focus into the guest field.
     QTest::keyClick(w, Qt::Key_I, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->mscIPConvidado));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tmsc>(w, "mscIPConvidado")));
     // Alt+S (the Save caption in English) saves.
     QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(QFile::exists(QStringLiteral("meuip.txt"))); // an accelerator animates the click
@@ -550,7 +568,7 @@ void TestFormAliases::gridEditsTheTableInPlace()
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
-    QTableView *grid = w->StringGrid1;
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     // Any text goes in, unfiltered, and only into the guest cell.
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -561,13 +579,13 @@ void TestFormAliases::gridEditsTheTableInPlace()
     QTest::keyClick(editor, Qt::Key_Return); // the editor takes Enter for itself
     QVERIFY(!QFile::exists(QStringLiteral("aliases.txt.tmp")));
     QTRY_COMPARE(w->aliasTable().guest(1), Text("ab c")); // committed from the event loop
-    QCOMPARE(w->StringGrid1->model()->data(w->StringGrid1->model()->index(0, 0)).toString(), QStringLiteral("ab c"));
+    QCOMPARE(findControl<QTableView>(w, "StringGrid1")->model()->data(findControl<QTableView>(w, "StringGrid1")->model()->index(0, 0)).toString(), QStringLiteral("ab c"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
-    QCOMPARE(w->changeState(), Unchanged);
+    QCOMPARE(w->changeState(), Unsaved); // an edit is a change: closing asks
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n"));
 
     // The grid follows the table: an addition shows at once.
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     QCOMPARE(gridText(w, 2), QStringLiteral("5.7.7.7"));
     // The heading row is the header and cannot be edited.
@@ -577,12 +595,13 @@ void TestFormAliases::gridEditsTheTableInPlace()
 
 void TestFormAliases::skinButtonCycles()
 {
-    f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n16\r\n");
+    const int last = skins::count() - 1;
+    f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n" + QByteArray::number(last) + "\r\n");
     TFormAliases *w = f->start();
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 16"));
-    QCOMPARE(skins::current(), 16);
-    QTest::mouseClick(w->BitBtnSkin, Qt::LeftButton);
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin 0"));
+    QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin %1").arg(last));
+    QCOMPARE(skins::current(), last);
+    QTest::mouseClick(findControl<QPushButton>(w, "BitBtnSkin"), Qt::LeftButton);
+    QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin 0"));
     QCOMPARE(skins::current(), 0);
     QCOMPARE(w->changeState(), Unchanged);
     // A negative stored number shows itself with skin 0.
@@ -590,7 +609,7 @@ void TestFormAliases::skinButtonCycles()
     f = std::make_unique<AppFixture>();
     f->write("meuip.txt", "5.12.34.56\r\n3\r\n\r\n-2\r\n");
     w = f->start();
-    QCOMPARE(w->BitBtnSkin->text(), QStringLiteral("S&kin -2"));
+    QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin -2"));
     QCOMPARE(skins::current(), 0);
     QVERIFY(AppFixture::boxes().isEmpty());
 }
@@ -602,17 +621,209 @@ void TestFormAliases::refusedAdditionKeepsTheState()
     TFormAliases *w = f->start();
     w->btnGravarClick();
     QCOMPARE(w->changeState(), Saved);
-    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     MessageBox::clearShown();
     w->btnNovoIPClick();
     QCOMPARE(AppFixture::boxes(),
              QStringList{ui("plain|Corvisel|IP Convidado 5.7.7.7 já consta na lista")});
     QCOMPARE(w->changeState(), Saved);
     // An empty guest: nothing at all.
-    typeInto(w->mscIPConvidado, QString());
+    typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QString());
     MessageBox::clearShown();
     w->btnNovoIPClick();
     QVERIFY(AppFixture::boxes().isEmpty());
+}
+
+
+// A guest typed into the grid counts as a change: the state becomes
+// Unsaved, and an editor still open is committed before a save or a close,
+// whichever way they are asked for.
+void TestFormAliases::openCellEditorIsCommitted_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("save accelerator") << "alt+s";
+    QTest::newRow("save button clicked") << "click save";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("exit button") << "click exit";
+}
+
+void TestFormAliases::openCellEditorIsCommitted()
+{
+    QFETCH(QString, how);
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTableView *grid = w->StringGrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QTest::keyClick(grid, Qt::Key_5);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral(".6.6.6"));
+    MessageBox::clearShown();
+    MessageBox::setAutoAnswer(MessageBox::No);
+    if (how == "alt+s") {
+        QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(AppFixture::read("aliases.txt").contains("5.6.6.6"));
+        QCOMPARE(w->changeState(), Saved);
+    } else if (how == "click save") {
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QVERIFY(AppFixture::read("aliases.txt").contains("5.6.6.6"));
+        QCOMPARE(w->changeState(), Saved);
+    } else {
+        if (how == "close")
+            w->close();
+        else
+            QTest::mouseClick(w->btnSair, Qt::LeftButton);
+        QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("question|Perigo|Data not saved. Discart ?")});
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->aliasTable().guest(2), Text("5.6.6.6"));
+        QCOMPARE(w->changeState(), Unsaved);
+    }
+}
+
+// A cell takes text of any length, beyond the line editor's usual 32,767.
+void TestFormAliases::gridCellsHaveNoLengthLimit()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QTableView *grid = w->StringGrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_5);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    const QString longGuest(40000, QLatin1Char('7'));
+    editor->setText(longGuest);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(w->aliasTable().guest(1).size(), qsizetype(40000));
+    w->btnGravarClick();
+    QCOMPARE(AppFixture::read("aliases.txt"), longGuest.toLatin1() + " \r\n");
+}
+
+// A line far too long to show (a stray file, a wrong file) shows cut in the
+// field and the grid; its bytes stay in the table and a save writes them
+// back unchanged.
+void TestFormAliases::hugeLinesShowCutAndSaveWhole_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("100 KB") << 100 * 1000;
+    QTest::newRow("20 MiB, mapped") << 20 * 1024 * 1024;
+}
+
+void TestFormAliases::hugeLinesShowCutAndSaveWhole()
+{
+    QFETCH(int, length);
+    QByteArray address(length, '5');
+    address[1] = '.';
+    const QByteArray guest = "5.7.7." + QByteArray(length, '7');
+    f->write("meuip.txt", address + "\r\n3\r\n\r\n0\r\n");
+    f->write("aliases.txt", guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
+    TFormAliases *w = f->start();
+    QVERIFY(w->isVisible());
+    QVERIFY(AppFixture::boxes().isEmpty());
+    QVERIFY(w->mscMeuIP->text().size() <= DisplayLimit + 1);
+    QVERIFY(w->mscMeuIP->text().endsWith(QChar(0x2026)));
+    QVERIFY(gridText(w, 1).size() <= DisplayLimit + 1);
+    QVERIFY(gridText(w, 1).startsWith(QStringLiteral("5.7.7.777")));
+    QCOMPARE(gridText(w, 2), QStringLiteral("5.8.8.8"));
+    QCOMPARE(w->aliasTable().guest(1).size(), qsizetype(guest.size()));
+
+    // Opening the long cell's editor and leaving it keeps the guest whole.
+    QTableView *grid = w->StringGrid1;
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    grid->edit(grid->model()->index(0, 0));
+    w->btnGravarClick();
+    QCOMPARE(w->changeState(), Saved);
+    QCOMPARE(AppFixture::read("meuip.txt"), address + "\r\n3\r\n\r\n0\r\n");
+    QCOMPARE(AppFixture::read("aliases.txt"), guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
+
+    // A second save, from what the first read back.
+    w->btnGravarClick();
+    QCOMPARE(AppFixture::read("aliases.txt"), guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
+    QCOMPARE(w->mscMeuIP->text1252(), address);
+}
+
+// Another program (or another copy) changed a file after the window loaded
+// it: Save asks first, No being the default; No writes nothing and leaves
+// the state Unsaved, Yes saves.
+void TestFormAliases::fileChangedByAnotherProgram_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("English, no") << 3 << int(MessageBox::No)
+                                 << "The file aliases.txt was changed by another program since it was read. Overwrite ?";
+    QTest::newRow("Portuguese, yes") << 1 << int(MessageBox::Yes)
+                                     << ui("O arquivo aliases.txt foi alterado por outro programa depois de lido. Sobrescrever ?");
+    QTest::newRow("Spanish, dialog closed") << 2 << int(MessageBox::Closed)
+                                            << ui("El archivo aliases.txt fue cambiado por otro programa después de leído. Sobrescribir ?");
+}
+
+void TestFormAliases::fileChangedByAnotherProgram()
+{
+    QFETCH(int, language);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n\r\n0\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
+    TFormAliases *w = f->start();
+    typeInto(w->mscIPConvidado, QStringLiteral("5.7.7.7"));
+    w->btnNovoIPClick();
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n5.6.6.6 5.12.34.2\r\n"); // the other program's guest
+    MessageBox::clearShown();
+    MessageBox::setAutoAnswer(MessageBox::Answer(answer));
+    if (answer == MessageBox::No) {
+        // The real dialog: No is its default button, so Enter answers No.
+        MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+        bool defaultIsNo = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        w->btnGravarClick();
+        QVERIFY(defaultIsNo);
+    } else {
+        w->btnGravarClick();
+    }
+    QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("question|Perigo|") + question});
+    if (answer == MessageBox::Yes) {
+        QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n5.7.7.7 5.12.34.2\r\n"));
+        QCOMPARE(w->changeState(), Saved);
+    } else {
+        QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n5.6.6.6 5.12.34.2\r\n"));
+        QCOMPARE(w->aliasTable().guest(2), Text("5.7.7.7"));
+        QCOMPARE(w->changeState(), Unsaved);
+    }
+}
+
+// Every file error reads the same way in one language, whatever language
+// the standard dialogs speak: the reason is never Qt's translated text.
+void TestFormAliases::fileErrorsSpeakOneLanguage()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
+    int opens = 0;
+    diskio::setHook([&](diskio::Call call, int) {
+        return call == diskio::Call::Open && ++opens == 2 ? EACCES : 0;
+    });
+    TFormAliases *w = f->start();
+    diskio::setHook({});
+    const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("aliases.txt")));
+    QCOMPARE(AppFixture::boxes(),
+             QStringList{QStringLiteral("error|Corvisel|Cannot open file \"%1\". Permission denied.").arg(path)});
+    MessageBox::clearShown();
+    diskio::setHook([](diskio::Call call, int) { return call == diskio::Call::Open ? EACCES : 0; });
+    w->btnGravarClick();
+    diskio::setHook({});
+    QCOMPARE(AppFixture::boxes(),
+             QStringList{QStringLiteral("error|Corvisel|Cannot write file \"%1\". It could not be read when it was "
+                                        "loaded, so it is kept as it is.").arg(path)});
 }
 
 QTEST_MAIN(TestFormAliases)

@@ -3,10 +3,12 @@
 
 #include <memory>
 
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "appfixture.h"
 #include "controls/btn_h.h"
@@ -16,6 +18,36 @@
 #include "texts/scrambled.h"
 
 using namespace corvisel;
+
+namespace {
+
+// Counts the size changes a widget gets while it is on screen.
+class ResizeCounter : public QObject
+{
+public:
+    explicit ResizeCounter(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_widget && e->type() == QEvent::Resize && m_widget->isVisible()
+            && m_widget->windowHandle() && m_widget->windowHandle()->isExposed())
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+
+template<typename T>
+T *FindControl(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+} // namespace
 
 class TestFormSobre : public QObject
 {
@@ -40,6 +72,9 @@ private slots:
     void escapeDoesNotCloseEnterDoes();
     void aboutButtonShowsTheBoxModally();
     void scrollBarsWhenMadeSmaller();
+    void designedOuterSizeFromTheFirstShowing_data();
+    void designedOuterSizeFromTheFirstShowing();
+    void tabStaysOnOk();
 
 private:
     std::unique_ptr<AppFixture> f;
@@ -69,7 +104,7 @@ void TestFormSobre::controlsAtTheirPlaces()
     QVERIFY(control);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
     QCOMPARE(control->geometry(), place);
-    QCOMPARE(control->parentWidget(), FormSobre->page);
+    QCOMPARE(control->parentWidget(), findControl<QWidget>(FormSobre, "page"));
 }
 
 void TestFormSobre::labelsFilledAtCreation()
@@ -77,12 +112,12 @@ void TestFormSobre::labelsFilledAtCreation()
     f->start();
     TFormSobre *box = FormSobre;
     QCOMPARE(box->objectName(), QStringLiteral("FormSobre"));
-    QCOMPARE(box->lbl1->text(), toUi(unscrambleText(about::storedSiteLine())));
-    QCOMPARE(box->lbl4->text(), toUi(unscrambleText(about::storedUpperCredit())));
-    QCOMPARE(box->lbl3->text(), toUi(unscrambleText(about::storedLowerCredit())));
-    QCOMPARE(box->lbl2->text(), QStringLiteral("Developed by"));
-    QVERIFY(!box->lbl1->text().isEmpty());
-    for (Tlbl *label : {box->lbl1, box->lbl2, box->lbl3, box->lbl4}) {
+    QCOMPARE(findControl<Tlbl>(box, "lbl1")->text(), toUi(unscrambleText(about::storedSiteLine())));
+    QCOMPARE(findControl<Tlbl>(box, "lbl4")->text(), toUi(unscrambleText(about::storedUpperCredit())));
+    QCOMPARE(findControl<Tlbl>(box, "lbl3")->text(), toUi(unscrambleText(about::storedLowerCredit())));
+    QCOMPARE(findControl<Tlbl>(box, "lbl2")->text(), QStringLiteral("Developed by"));
+    QVERIFY(!findControl<Tlbl>(box, "lbl1")->text().isEmpty());
+    for (Tlbl *label : {findControl<Tlbl>(box, "lbl1"), findControl<Tlbl>(box, "lbl2"), findControl<Tlbl>(box, "lbl3"), findControl<Tlbl>(box, "lbl4")}) {
         QCOMPARE(label->font().pixelSize(), 16);
         QVERIFY(label->font().bold());
         QCOMPARE(label->font().family(), QStringLiteral("Arial"));
@@ -92,13 +127,13 @@ void TestFormSobre::labelsFilledAtCreation()
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
     }
-    QVERIFY(!box->mscVersao->isEnabled());
-    QCOMPARE(box->mscVersao->alignmentMode(), Tmsc::taCenter);
-    QVERIFY(box->mscVersao->letras() && box->mscVersao->acentos());
-    QCOMPARE(box->btnOk->text(), QStringLiteral("OK"));
-    QVERIFY(box->btnOk->isDefault());
-    QVERIFY(box->btnOk->toolTip().isEmpty());
-    QVERIFY(box->imgSobre->stretch());
+    QVERIFY(!findControl<Tmsc>(box, "mscVersao")->isEnabled());
+    QCOMPARE(findControl<Tmsc>(box, "mscVersao")->alignmentMode(), Tmsc::taCenter);
+    QVERIFY(findControl<Tmsc>(box, "mscVersao")->letras() && findControl<Tmsc>(box, "mscVersao")->acentos());
+    QCOMPARE(findControl<Tbtn>(box, "btnOk")->text(), QStringLiteral("OK"));
+    QVERIFY(findControl<Tbtn>(box, "btnOk")->isDefault());
+    QVERIFY(findControl<Tbtn>(box, "btnOk")->toolTip().isEmpty());
+    QVERIFY(findControl<Timg>(box, "imgSobre")->stretch());
 }
 
 void TestFormSobre::clicksOpenTheSiteAddress_data()
@@ -120,28 +155,28 @@ void TestFormSobre::clicksOpenTheSiteAddress()
     QCOMPARE(f->opened, QStringList{address});
     QVERIFY(FormSobre->isVisible());
     // The version field is not a link.
-    QTest::mouseClick(FormSobre->mscVersao, Qt::LeftButton);
+    QTest::mouseClick(findControl<Tmsc>(FormSobre, "mscVersao"), Qt::LeftButton);
     QCOMPARE(f->opened.size(), 1);
 }
 
 void TestFormSobre::followsTheLanguageOnEveryShowing()
 {
     TFormAliases *w = f->start();
-    const QString site = FormSobre->lbl1->text();
+    const QString site = findControl<Tlbl>(FormSobre, "lbl1")->text();
     FormSobre->show();
     QCOMPARE(FormSobre->windowTitle(), QStringLiteral("About"));
-    QCOMPARE(FormSobre->mscVersao->text(), QStringLiteral("Corvisel version 1.0 (Freeware)"));
+    QCOMPARE(findControl<Tmsc>(FormSobre, "mscVersao")->text(), QStringLiteral("Corvisel version 1.0 (Freeware)"));
     FormSobre->hide();
 
-    QTest::mouseClick(w->img1, Qt::LeftButton);
+    QTest::mouseClick(findControl<Timg>(w, "img1"), Qt::LeftButton);
     // Not before the next showing.
     QCOMPARE(FormSobre->windowTitle(), QStringLiteral("About"));
     FormSobre->show();
     QCOMPARE(FormSobre->windowTitle(), QStringLiteral("Sobre"));
-    QCOMPARE(FormSobre->mscVersao->text(), QString::fromUtf8("Corvisel versão 1.0 (Freeware)"));
+    QCOMPARE(findControl<Tmsc>(FormSobre, "mscVersao")->text(), QString::fromUtf8("Corvisel versão 1.0 (Freeware)"));
     // The labels keep the texts of creation.
-    QCOMPARE(FormSobre->lbl1->text(), site);
-    QCOMPARE(FormSobre->lbl2->text(), QStringLiteral("Developed by"));
+    QCOMPARE(findControl<Tlbl>(FormSobre, "lbl1")->text(), site);
+    QCOMPARE(findControl<Tlbl>(FormSobre, "lbl2")->text(), QStringLiteral("Developed by"));
 }
 
 void TestFormSobre::escapeDoesNotCloseEnterDoes()
@@ -150,10 +185,10 @@ void TestFormSobre::escapeDoesNotCloseEnterDoes()
     FormSobre->show();
     QApplication::setActiveWindow(FormSobre);
     QVERIFY(QTest::qWaitForWindowActive(FormSobre));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(FormSobre->btnOk));
-    QTest::keyClick(FormSobre->btnOk, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tbtn>(FormSobre, "btnOk")));
+    QTest::keyClick(findControl<Tbtn>(FormSobre, "btnOk"), Qt::Key_Escape);
     QVERIFY(FormSobre->isVisible());
-    QTest::keyClick(FormSobre->btnOk, Qt::Key_Return);
+    QTest::keyClick(findControl<Tbtn>(FormSobre, "btnOk"), Qt::Key_Return);
     QVERIFY(!FormSobre->isVisible());
     // The close box still closes it.
     FormSobre->show();
@@ -164,16 +199,16 @@ void TestFormSobre::escapeDoesNotCloseEnterDoes()
 void TestFormSobre::aboutButtonShowsTheBoxModally()
 {
     TFormAliases *w = f->start();
-    QTest::mouseClick(w->img2, Qt::LeftButton);
+    QTest::mouseClick(findControl<Timg>(w, "img2"), Qt::LeftButton);
     QString seenTitle;
     bool seenModal = false;
     QTimer::singleShot(0, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         seenModal = modal == FormSobre;
         seenTitle = FormSobre->windowTitle();
-        QTest::mouseClick(FormSobre->btnOk, Qt::LeftButton);
+        QTest::mouseClick(findControl<Tbtn>(FormSobre, "btnOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(w->btnSobre, Qt::LeftButton); // returns when the box is closed
+    QTest::mouseClick(findControl<QPushButton>(w, "btnSobre"), Qt::LeftButton); // returns when the box is closed
     QVERIFY(seenModal);
     QCOMPARE(seenTitle, QStringLiteral("Sobre"));
     QVERIFY(!FormSobre->isVisible());
@@ -194,7 +229,100 @@ void TestFormSobre::scrollBarsWhenMadeSmaller()
     QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
     QVERIFY(scroller->horizontalScrollBar()->isVisible());
     // The controls keep their places on the page.
-    QCOMPARE(FormSobre->btnOk->geometry(), QRect(132, 328, 81, 33));
+    QCOMPARE(findControl<Tbtn>(FormSobre, "btnOk")->geometry(), QRect(132, 328, 81, 33));
+}
+
+void TestFormSobre::designedOuterSizeFromTheFirstShowing_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("shown by the About button") << true;
+    QTest::newRow("shown alone") << false;
+}
+
+void TestFormSobre::designedOuterSizeFromTheFirstShowing()
+{
+    // The outer size, frame included, is 342 x 400 (times the scale factor
+    // in device pixels) from the very first showing, with every control in
+    // sight and no scroll bar. Only a window manager gives the box a frame:
+    // this runs on X11 under openbox (tools/xrun does both).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs a window manager's frame: X11 only (run through tools/xrun)");
+    QFETCH(bool, byButton);
+    TFormAliases *w = f->start();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // A logical pixel at a fractional scale factor may round either way.
+    const int slack = qFuzzyCompare(FormSobre->devicePixelRatioF(), qRound(FormSobre->devicePixelRatioF()) * 1.0) ? 0 : 1;
+    const auto check = [&](const char *when) {
+        const QSize outer = FormSobre->frameGeometry().size();
+        QVERIFY2(qAbs(outer.width() - 342) <= slack && qAbs(outer.height() - 400) <= slack,
+                 qPrintable(QStringLiteral("%1: outer %2 x %3, client %4 x %5")
+                                .arg(QLatin1String(when)).arg(outer.width()).arg(outer.height())
+                                .arg(FormSobre->width()).arg(FormSobre->height())));
+        auto *scroller = FormSobre->findChild<QScrollArea *>();
+        QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+        QVERIFY(!scroller->verticalScrollBar()->isVisible());
+        QWidget *ok = FormSobre->findChild<QWidget *>(QStringLiteral("btnOk"));
+        const QRect okInBox(ok->mapTo(FormSobre, QPoint(0, 0)), ok->size());
+        QVERIFY2(FormSobre->rect().contains(okInBox), when);
+        // Centred on the screen.
+        const QPoint centre = FormSobre->screen()->availableGeometry().center();
+        QTRY_VERIFY2((FormSobre->frameGeometry().center() - centre).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1: frame at %2,%3 %4 x %5")
+                                    .arg(QLatin1String(when)).arg(FormSobre->frameGeometry().x())
+                                    .arg(FormSobre->frameGeometry().y()).arg(outer.width()).arg(outer.height())));
+    };
+    ResizeCounter resizes(FormSobre);
+    QList<int> resizesInSight;
+    for (const char *showing : {"first showing", "second showing"}) {
+        resizes.count = 0;
+        bool seen = false;
+        const auto look = [&] {
+            // Once the window manager has framed it, the size must already be right.
+            QTRY_VERIFY(FormSobre->isVisible() && FormSobre->frameGeometry().size() != FormSobre->size());
+            QTest::qWait(100);
+            check(showing);
+            seen = true;
+        };
+        if (byButton) {
+            QTimer::singleShot(0, [&] {
+                look();
+                FormSobre->btnOkClick();
+            });
+            QTest::mouseClick(FindControl<QWidget>(w, "btnSobre"), Qt::LeftButton);
+        } else {
+            FormSobre->show();
+            look();
+            FormSobre->hide();
+        }
+        QVERIFY(seen);
+        if (QTest::currentTestFailed())
+            return;
+        resizesInSight << resizes.count;
+    }
+    // Before its first showing the box takes the frame of the main window
+    // for its own; a window manager that frames a resizable window
+    // differently costs one correction in sight. Later showings know the
+    // frame: no change at all.
+    QVERIFY2(resizesInSight.at(0) <= 1, qPrintable(QString::number(resizesInSight.at(0))));
+    QCOMPARE(resizesInSight.at(1), 0);
+}
+
+void TestFormSobre::tabStaysOnOk()
+{
+    // btnOk is the only control that takes the focus while the version
+    // field is disabled: Tab and Shift+Tab leave it there.
+    f->start();
+    FormSobre->show();
+    QApplication::setActiveWindow(FormSobre);
+    QVERIFY(QTest::qWaitForWindowActive(FormSobre));
+    QWidget *ok = FormSobre->findChild<QWidget *>(QStringLiteral("btnOk"));
+    QCOMPARE(QApplication::focusWidget(), ok);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), ok);
 }
 
 QTEST_MAIN(TestFormSobre)

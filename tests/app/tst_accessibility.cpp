@@ -20,6 +20,7 @@
 #include "controls/lbl_h.h"
 #include "controls/msc_h.h"
 #include "controls/pgc_h.h"
+#include "skins/contrast.h"
 #include "skins/skinstore.h"
 
 using namespace corvisel;
@@ -43,22 +44,9 @@ QAccessibleInterface *reader(QWidget *w)
     return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
 }
 
-// Relative luminance and contrast ratio as WCAG 2.2 defines them.
-double luminance(QRgb c)
-{
-    const auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
 double contrast(QRgb a, QRgb b)
 {
-    double la = luminance(a), lb = luminance(b);
-    if (la < lb)
-        std::swap(la, lb);
-    return (la + 0.05) / (lb + 0.05);
+    return skins::contrastRatio({qRed(a), qGreen(a), qBlue(a)}, {qRed(b), qGreen(b), qBlue(b)});
 }
 
 // The contrast of a focus mark, from two renderings of the same area (the

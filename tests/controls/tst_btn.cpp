@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "controls/btn_h.h"
-#include "controls/helphook.h"
+#include "platform/fakeplatform.h"
 
 using namespace corvisel;
 
@@ -50,12 +50,12 @@ void TestBtn::helpKey()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     b->setFocus();
     b->setHelpContext(5);
-    help::resetLastRequested();
+    FakePlatform platform;
     QSignalSpy keys(b, &Tbtn::keyDown);
     QSignalSpy clicks(b, &Tbtn::clicked);
 
     QTest::keyClick(b, Qt::Key_F1);
-    QCOMPARE(help::lastRequested(), 5);
+    QCOMPARE(platform.helpRequests, QList<int>{5});
     QCOMPARE(keys.count(), 0);
 
     QTest::keyClick(b, Qt::Key_Space);

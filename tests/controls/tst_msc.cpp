@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -14,9 +15,10 @@
 
 #include <memory>
 
-#include "controls/helphook.h"
 #include "controls/messagebox.h"
 #include "controls/msc_h.h"
+#include "controls/msc_rules.h"
+#include "platform/fakeplatform.h"
 #include "texts/texts.h"
 
 using namespace corvisel;
@@ -135,6 +137,10 @@ private slots:
     void otherCombinations_data();
     void otherCombinations();
     void inputMethodCommit();
+    void everyModifierGoesThroughTheRules_data();
+    void everyModifierGoesThroughTheRules();
+    void ctrlLetterOfANonLatinLayout();
+    void inputMethodReplacement();
     void setterRules_data();
     void setterRules();
     void alignmentFollowsProperty();
@@ -151,14 +157,20 @@ private slots:
     void helpKey();
     void enterAndEscapeStayInField();
     void entrySelectsAll();
+    void noAutoSelectKeepsTheCaret_data();
+    void noAutoSelectKeepsTheCaret();
     void realMessageBoxForRefusedKey();
+
+private:
+    std::unique_ptr<Form> m_form;
+    FakePlatform platform; // records the help requests
 };
 
 void TestMsc::init()
 {
     MessageBox::setAutoAnswer(MessageBox::Ok);
     MessageBox::clearShown();
-    help::resetLastRequested();
+    platform.helpRequests.clear();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -311,6 +323,202 @@ void TestMsc::inputMethodCommit()
     QApplication::sendEvent(form.field, &e);
     QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
     QCOMPARE(shownTexts(), QStringList{toUi(texts::characterRefused('a'))});
+}
+
+// The message a refused character shows in an address field.
+QString refusal(char32_t c)
+{
+    const int byte = c < 32 ? int(c) : cp1252Byte(c);
+    return byte >= 0 ? toUi(texts::characterRefused(uchar(byte))) : msc::unmappedRefusedMessage(c);
+}
+
+void TestMsc::everyModifierGoesThroughTheRules_data()
+{
+    // One key with each modifier and each pair of modifiers, over letters,
+    // digits, punctuation, space, accented and non-Latin characters. The
+    // text is what the keyboard delivers with the modifiers held (Shift
+    // shifts, Ctrl turns a Latin letter into its control character). AltGr
+    // is the X11 group switch; Windows reports it as Ctrl+Alt, a pair of its
+    // own below. In the address field, whatever reaches the text is a digit
+    // or a full stop, and every other character typed shows its message.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("messages");
+
+    struct Key {
+        const char *name;
+        int key;
+        const char *plain;
+        const char *shifted;
+    };
+    const Key keys[] = {
+        {"a", Qt::Key_A, "a", "A"},
+        {"v", Qt::Key_V, "v", "V"},
+        {"m", Qt::Key_M, "m", "M"},
+        {"1", Qt::Key_1, "1", "!"},
+        {"0", Qt::Key_0, "0", ")"},
+        {"full stop", Qt::Key_Period, ".", ">"},
+        {"minus", Qt::Key_Minus, "-", "_"},
+        {"slash", Qt::Key_Slash, "/", "?"},
+        {"space", Qt::Key_Space, " ", " "},
+        {"e acute", Qt::Key_Eacute, "é", "É"},
+        {"c cedilla", Qt::Key_Ccedilla, "ç", "Ç"},
+        {"cyrillic em", 0x41c, "м", "М"},
+        {"omega", 0x3a9, "ω", "Ω"},
+        {"cjk", Qt::Key_unknown, "中", "中"},
+        {"emoji", Qt::Key_unknown, "😀", "😀"},
+    };
+    const struct {
+        const char *name;
+        Qt::KeyboardModifiers mods;
+    } singles[] = {
+        {"none", Qt::NoModifier},       {"shift", Qt::ShiftModifier}, {"ctrl", Qt::ControlModifier},
+        {"alt", Qt::AltModifier},       {"altgr", Qt::GroupSwitchModifier},
+        {"meta", Qt::MetaModifier},
+    };
+    QList<QPair<QString, Qt::KeyboardModifiers>> combos;
+    for (const auto &s : singles)
+        combos.append({QLatin1String(s.name), s.mods});
+    for (int i = 1; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j)
+            combos.append({QLatin1String(singles[i].name) + QLatin1Char('+') + QLatin1String(singles[j].name),
+                           singles[i].mods | singles[j].mods});
+
+    const QString start = QStringLiteral("0.0.0.0");
+    const QString clipboard = QStringLiteral("12"); // what Ctrl+V pastes
+    for (const Key &k : keys) {
+        for (const auto &[comboName, mods] : combos) {
+            const bool ctrl = mods & Qt::ControlModifier;
+            const bool altOrMeta = mods & (Qt::AltModifier | Qt::MetaModifier);
+            const QString base = QString::fromUtf8((mods & Qt::ShiftModifier) ? k.shifted : k.plain);
+            const bool latinLetter = k.key >= Qt::Key_A && k.key <= Qt::Key_Z;
+            QString text = base;
+            if (ctrl && latinLetter)
+                text = QString(QChar(k.key - Qt::Key_A + 1));
+            else if (ctrl && k.key == Qt::Key_Space)
+                text = QString(QChar(0)); // what X11 delivers for Ctrl+Space
+
+            QString expected = start;
+            QStringList messages;
+            if (ctrl && !altOrMeta) {
+                // Ctrl types the control character of a letter and a space
+                // for Space; any other key types nothing.
+                if (latinLetter) {
+                    const char32_t code = char32_t(k.key - Qt::Key_A + 1);
+                    if (code == 22)
+                        expected += clipboard;
+                    else if (code != 3 && code != 10 && code != 13)
+                        messages << refusal(code);
+                } else if (k.key == Qt::Key_Space) {
+                    messages << refusal(' ');
+                }
+            } else {
+                for (char32_t c : text.toUcs4()) {
+                    if (c < 32 && ctrl)
+                        continue; // a control character with Ctrl and Alt held types nothing
+                    if ((c >= '0' && c <= '9') || c == '.')
+                        expected += QChar(c);
+                    else
+                        messages << refusal(c);
+                }
+            }
+            QTest::addRow("%s %s", qPrintable(comboName), k.name)
+                << k.key << int(mods) << text << expected << messages;
+        }
+    }
+    // Characters that only AltGr (or Ctrl+Alt on Windows) types.
+    const int altGr = Qt::GroupSwitchModifier;
+    const int ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::newRow("altgr e: euro sign") << int(Qt::Key_E) << altGr << "€" << start << QStringList{refusal(U'€')};
+    QTest::newRow("ctrl+alt e: euro sign") << int(Qt::Key_E) << ctrlAlt << "€" << start << QStringList{refusal(U'€')};
+    QTest::newRow("altgr q: at sign") << int(Qt::Key_Q) << altGr << "@" << start << QStringList{refusal('@')};
+    QTest::newRow("altgr 2: superscript two") << int(Qt::Key_2) << altGr << "²" << start << QStringList{refusal(U'²')};
+    QTest::newRow("altgr 8: full stop of a layout") << int(Qt::Key_8) << altGr << "." << start + "." << QStringList{};
+}
+
+void TestMsc::everyModifierGoesThroughTheRules()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, keyText);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, messages);
+
+    if (!m_form) {
+        m_form = std::make_unique<Form>();
+        m_form->makeAddressField();
+        QVERIFY(QTest::qWaitForWindowActive(&m_form->window));
+    }
+    Form &form = *m_form;
+    form.field->setText1252("0.0.0.0");
+    form.enter();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+
+    QTest::sendKeyEvent(QTest::Press, form.field, Qt::Key(key), keyText, Qt::KeyboardModifiers(modifiers));
+    QTest::sendKeyEvent(QTest::Release, form.field, Qt::Key(key), keyText, Qt::KeyboardModifiers(modifiers));
+
+    const QString text = form.field->text();
+    for (const QChar c : text)
+        QVERIFY2(c.isDigit() || c == QLatin1Char('.'), qPrintable(text));
+    QCOMPARE(text, expected);
+    QCOMPARE(shownTexts(), messages);
+    QCOMPARE(QApplication::focusWidget(), form.field);
+}
+
+void TestMsc::ctrlLetterOfANonLatinLayout()
+{
+    // A Russian layout gives Ctrl and the V key the Cyrillic letter; the key
+    // is still Ctrl+V (paste), found by its place on the keyboard as
+    // shortcuts are. X11 key code 55 is the V key; on Windows the virtual
+    // key is the Latin letter itself.
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+#ifdef Q_OS_WIN
+    const quint32 scanCode = 0x2f, virtualKey = 'V', scanCodeA = 0x1e, virtualKeyA = 'A';
+#else
+    const quint32 scanCode = 55, virtualKey = 0x6cd; // XK_Cyrillic_em
+    const quint32 scanCodeA = 38, virtualKeyA = 0x6c6; // XK_Cyrillic_ef
+#endif
+    QKeyEvent press(QEvent::KeyPress, 0x41c, Qt::ControlModifier, scanCode, virtualKey, 0,
+                    QString::fromUtf8("м"));
+    QApplication::sendEvent(form.field, &press);
+    QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    // Ctrl and the A key of that layout: the rules refuse character 1.
+    QKeyEvent ctrlA(QEvent::KeyPress, 0x424, Qt::ControlModifier, scanCodeA, virtualKeyA, 0, QString::fromUtf8("ф"));
+    QApplication::sendEvent(form.field, &ctrlA);
+    QCOMPARE(shownTexts(), QStringList{refusal(1)});
+    QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
+}
+
+void TestMsc::inputMethodReplacement()
+{
+    // An input method that replaces text before the caret with its commit
+    // (a dead key or a composition) goes through the rules: a refused commit
+    // leaves the text as it was; an accepted one replaces.
+    Form form;
+    form.makeAddressField();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.enter();
+    QInputMethodEvent preedit(QStringLiteral("´"), {});
+    QApplication::sendEvent(form.field, &preedit);
+    QInputMethodEvent refused;
+    refused.setCommitString(QString::fromUtf8("é"), -1, 1);
+    QApplication::sendEvent(form.field, &refused);
+    QCOMPARE(form.field->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(shownTexts(), QStringList{refusal(U'é')});
+
+    QInputMethodEvent accepted;
+    accepted.setCommitString(QStringLiteral("7"), -1, 1);
+    QApplication::sendEvent(form.field, &accepted);
+    QCOMPARE(form.field->text(), QStringLiteral("0.0.0.7"));
+    QCOMPARE(shownTexts().size(), 1);
 }
 
 void TestMsc::setterRules_data()
@@ -614,12 +822,12 @@ void TestMsc::helpKey()
     form.enter();
     QSignalSpy keys(form.field, &Tmsc::keyDown);
     QTest::keyClick(form.field, Qt::Key_F1);
-    QCOMPARE(help::lastRequested(), 7);
+    QCOMPARE(platform.helpRequests, QList<int>{7});
     QCOMPARE(keys.count(), 0);
     QTest::keyClick(form.field, Qt::Key_F2);
     QCOMPARE(keys.count(), 1);
     QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_F2));
-    QCOMPARE(help::lastRequested(), 7);
+    QCOMPARE(platform.helpRequests, QList<int>{7});
 }
 
 void TestMsc::enterAndEscapeStayInField()
@@ -673,6 +881,63 @@ void TestMsc::entrySelectsAll()
     form.other->setFocus();
     form.field->setFocus(Qt::OtherFocusReason);
     QVERIFY(!form.field->hasSelectedText());
+}
+
+void TestMsc::noAutoSelectKeepsTheCaret_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("shift+tab") << 0;
+    QTest::newRow("tab") << 1;
+    QTest::newRow("label accelerator") << 2;
+    QTest::newRow("program") << 3;
+}
+
+void TestMsc::noAutoSelectKeepsTheCaret()
+{
+    // With AutoSelect off, entering the field selects nothing, however the
+    // focus arrives, and the caret stays where it was.
+    QFETCH(int, how);
+    QWidget window;
+    auto *before = new QPushButton(QStringLiteral("before"), &window);
+    auto *label = new QLabel(QStringLiteral("&Label"), &window);
+    label->move(0, 30);
+    auto *field = new Tmsc(&window);
+    field->move(0, 60);
+    auto *after = new QPushButton(QStringLiteral("after"), &window);
+    after->move(0, 90);
+    label->setBuddy(field);
+    QWidget::setTabOrder(before, field);
+    QWidget::setTabOrder(field, after);
+    field->setNumeros(true);
+    field->setText1252("12345");
+    field->setAutoSelect(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    field->setCursorPosition(2);
+    after->setFocus();
+    QVERIFY(!field->hasFocus());
+
+    switch (how) {
+    case 0:
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case 1:
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        break;
+    case 2:
+        QTest::keyClick(after, Qt::Key_L, Qt::AltModifier);
+        break;
+    default:
+        field->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY2(!field->hasSelectedText(), qPrintable(field->selectedText()));
+    QCOMPARE(field->cursorPosition(), 2);
+    QTest::keyClick(field, Qt::Key_9);
+    QCOMPARE(field->text(), QStringLiteral("129345"));
 }
 
 void TestMsc::realMessageBoxForRefusedKey()

@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "controls/helphook.h"
 #include "controls/pgc_h.h"
+#include "platform/fakeplatform.h"
 
 using namespace corvisel;
 
@@ -30,9 +30,9 @@ void TestPgc::f1IsNotHelp()
     p.addTab(new QWidget, QStringLiteral("a"));
     p.show();
     QVERIFY(QTest::qWaitForWindowActive(&p));
-    help::resetLastRequested();
+    FakePlatform platform;
     QTest::keyClick(&p, Qt::Key_F1);
-    QCOMPARE(help::lastRequested(), 0);
+    QVERIFY(platform.helpRequests.isEmpty());
 }
 
 QTEST_MAIN(TestPgc)

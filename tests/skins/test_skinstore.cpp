@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "skins/contrast.h"
 #include "skins/skinstore.h"
 
 using namespace corvisel;
@@ -67,21 +68,9 @@ QStringList hexColours(const QString &value)
     return out;
 }
 
-double luminance(const QColor &c)
-{
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
 double contrast(const QColor &a, const QColor &b)
 {
-    double la = luminance(a), lb = luminance(b);
-    if (la < lb)
-        std::swap(la, lb);
-    return (la + 0.05) / (lb + 0.05);
+    return skins::contrastRatio({a.red(), a.green(), a.blue()}, {b.red(), b.green(), b.blue()});
 }
 
 QString windowBackground(const QList<Rule> &rules)
@@ -122,7 +111,7 @@ private slots:
     void textColoursAreReadable();
     void nextSkinIndex_data();
     void nextSkinIndex();
-    void seventeenStepsComeBack();
+    void countStepsComeBack();
     void loadFromStoreInRange();
     void loadFromStorePastTheEnd();
     void loadFromStoreNegative();
@@ -187,7 +176,9 @@ std::unique_ptr<QWidget> TestSkinStore::makeWidgetSet()
 
 void TestSkinStore::everySkinParsesOnEveryKindOfControl()
 {
-    QCOMPARE(skins::count(), 17);
+    // The count is the number of sheets compiled in.
+    QVERIFY(skins::count() > 0);
+    QVERIFY(!QFile::exists(QStringLiteral(":/skins/skin%1.qss").arg(skins::count(), 2, 10, QLatin1Char('0'))));
     auto window = makeWidgetSet();
 
     g_messages.clear();
@@ -280,7 +271,7 @@ void TestSkinStore::textColoursAreReadable()
         for (const QString &bg : std::as_const(bgs)) {
             ++pairs;
             const double ratio = contrast(QColor(fg), QColor(bg));
-            if (ratio < 4.5)
+            if (ratio < skins::MinimumContrast)
                 problems << QStringLiteral("%1: %2 on %3 is %4:1")
                                 .arg(r.selectors, fg, bg)
                                 .arg(ratio, 0, 'f', 2);
@@ -301,10 +292,11 @@ void TestSkinStore::nextSkinIndex_data()
 {
     QTest::addColumn<qint32>("index");
     QTest::addColumn<qint32>("next");
+    const qint32 last = skins::count() - 1;
     QTest::newRow("0") << 0 << 1;
-    QTest::newRow("15") << 15 << 16;
-    QTest::newRow("16 wraps") << 16 << 0;
-    QTest::newRow("17 past the end") << 17 << 0;
+    QTest::newRow("next to last") << last - 1 << last;
+    QTest::newRow("last wraps") << last << 0;
+    QTest::newRow("count, past the end") << last + 1 << 0;
     QTest::newRow("-2") << -2 << -1;
     QTest::newRow("-1") << -1 << 0;
     QTest::newRow("INT32_MAX") << std::numeric_limits<qint32>::max() << 0;
@@ -319,17 +311,17 @@ void TestSkinStore::nextSkinIndex()
     QCOMPARE(skins::nextSkinIndex(index), next);
 }
 
-void TestSkinStore::seventeenStepsComeBack()
+void TestSkinStore::countStepsComeBack()
 {
     qint32 index = 0;
     QList<qint32> walk;
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 0; i < skins::count(); ++i) {
         index = skins::nextSkinIndex(index);
         walk << index;
     }
     QCOMPARE(index, 0);
     QCOMPARE(walk.first(), 1);
-    QCOMPARE(walk.at(15), 16);
+    QCOMPARE(walk.at(walk.size() - 2), skins::count() - 1);
 }
 
 void TestSkinStore::loadFromStoreInRange()
@@ -342,13 +334,13 @@ void TestSkinStore::loadFromStoreInRange()
     skins::loadFromStore(0);
     QCOMPARE(qApp->styleSheet(), skins::styleSheet(0));
     QVERIFY(skins::styleSheet(-1).isEmpty());
-    QVERIFY(skins::styleSheet(17).isEmpty());
+    QVERIFY(skins::styleSheet(skins::count()).isEmpty());
 }
 
 void TestSkinStore::loadFromStorePastTheEnd()
 {
     skins::loadFromStore(5);
-    skins::loadFromStore(17);
+    skins::loadFromStore(skins::count());
     skins::loadFromStore(std::numeric_limits<int>::max());
     QCOMPARE(skins::current(), 5);
     QCOMPARE(qApp->styleSheet(), skins::styleSheet(5));

@@ -1,0 +1,107 @@
+// Start-up of the program's own start-up sequence and windows
+// (corvisel_startup: runCorvisel, ended once the main window is shown) with
+// a single line of 1 GiB in aliases.txt, in meuip.txt, and in both, against
+// the same start in an empty folder: time, processor time and peak resident
+// memory, medians of a few starts each.
+#include <limits.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/child_run.h"
+
+namespace {
+
+constexpr long long GiB = 1024LL * 1024 * 1024;
+
+// One line of `size` bytes: an address, then digits, no line break.
+bool writeLine(const char *name, long long size)
+{
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    std::string block(1 << 20, '7');
+    block.replace(0, 6, "5.1.2.");
+    long long left = size;
+    bool first = true;
+    while (left > 0) {
+        const size_t n = static_cast<size_t>(std::min<long long>(left, block.size()));
+        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) {
+            ::close(fd);
+            return false;
+        }
+        if (first) {
+            block.replace(0, 6, "777777");
+            first = false;
+        }
+        left -= static_cast<long long>(n);
+    }
+    return ::close(fd) == 0;
+}
+
+struct Figures {
+    double ms, mib, cpuMs;
+};
+
+bool measure(const std::string &app, int rounds, Figures *out)
+{
+    std::vector<double> ms, kib, cpu;
+    runOnce(app); // warm the caches
+    for (int i = 0; i < rounds; ++i) {
+        const Run r = runOnce(app);
+        if (!r.ok)
+            return false;
+        ms.push_back(r.ms);
+        kib.push_back(r.peakKiB);
+        cpu.push_back(r.cpuMs);
+    }
+    *out = {median(ms), median(kib) / 1024.0, median(cpu)};
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::string dir = argv[0];
+    dir = dir.find('/') == std::string::npos ? std::string(".") : dir.substr(0, dir.rfind('/'));
+    char resolved[PATH_MAX];
+    if (realpath(dir.c_str(), resolved))
+        dir = resolved;
+    const std::string app = dir + "/corvisel_startup";
+
+    // On disk, not in memory: /var/tmp.
+    char folder[] = "/var/tmp/corvisel-bench-XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) {
+        std::perror("bench_hugelines: temporary folder");
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    Figures empty{}, aliases{}, settings{}, both{};
+    bool ok = measure(app, rounds, &empty);
+    ok = ok && writeLine("aliases.txt", GiB) && measure(app, rounds, &aliases);
+    ok = ok && writeLine("meuip.txt", GiB) && measure(app, rounds, &both);
+    ok = ok && unlink("aliases.txt") == 0 && measure(app, rounds, &settings);
+    unlink("aliases.txt");
+    unlink("meuip.txt");
+    rmdir(folder);
+    if (!ok) {
+        std::fprintf(stderr, "bench_hugelines: a start failed\n");
+        return 1;
+    }
+    std::printf("startup_time_empty_folder: %.1f ms (goal: reference)\n", empty.ms);
+    std::printf("startup_time_1gib_line_aliases: %.1f ms (goal: under 2000 ms)\n", aliases.ms);
+    std::printf("startup_time_1gib_line_meuip: %.1f ms (goal: under 2000 ms)\n", settings.ms);
+    std::printf("startup_time_1gib_line_both: %.1f ms (goal: under 2000 ms)\n", both.ms);
+    // The processor time does not grow when other work shares the machine.
+    std::printf("startup_cpu_time_empty_folder: %.1f ms (goal: reference)\n", empty.cpuMs);
+    std::printf("startup_cpu_time_1gib_line_both: %.1f ms (goal: under 2000 ms)\n", both.cpuMs);
+    std::printf("peak_memory_empty_folder: %.1f MiB (goal: reference)\n", empty.mib);
+    std::printf("peak_memory_above_empty_1gib_line_aliases: %.1f MiB (goal: under 100 MB)\n", aliases.mib - empty.mib);
+    std::printf("peak_memory_above_empty_1gib_line_meuip: %.1f MiB (goal: under 100 MB)\n", settings.mib - empty.mib);
+    std::printf("peak_memory_above_empty_1gib_line_both: %.1f MiB (goal: under 100 MB)\n", both.mib - empty.mib);
+    return 0;
+}

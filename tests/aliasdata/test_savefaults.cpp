@@ -1,0 +1,615 @@
+// Saving under injected faults: whatever fails, and wherever the process is
+// killed, each file on disk is either its old or its new content, never
+// anything else, and a failure is reported, never taken for success.
+
+#include <QtTest>
+
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <linux/magic.h>
+#include <sys/resource.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "aliasdata/aliasfiles.h"
+#include "aliasdata/diskio.h"
+#include "aliasdata/testhost.h"
+
+using namespace corvisel;
+using diskio::Call;
+
+namespace {
+
+const QByteArray OldAliases("old1 d1\r\nold2 d2\r\n");
+const QByteArray OldSettings("5.9.9.9\r\n2\r\n\r\n1\r\n");
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList folderEntries()
+{
+    return QDir().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDir::Name);
+}
+
+const char *callName(Call call)
+{
+    switch (call) {
+    case Call::Open: return "open";
+    case Call::Read: return "read";
+    case Call::Write: return "write";
+    case Call::Sync: return "sync";
+    case Call::Rename: return "rename";
+    case Call::Link: return "link";
+    case Call::Allocate: return "allocate";
+    case Call::Truncate: return "truncate";
+    case Call::Close: return "close";
+    }
+    return "?";
+}
+
+// The old files on disk, loaded; then a change to every part of both files,
+// with one guest long enough to take several writes.
+struct Scene {
+    AliasTable table;
+    Settings settings;
+    RecordingHost host{settings};
+
+    explicit Scene(bool writeOld = true)
+    {
+        if (writeOld) {
+            writeFile(AliasFileName, OldAliases);
+            writeFile(SettingsFileName, OldSettings);
+        }
+        loadAliasData(table, settings, host);
+        table.setGuest(1, "new1");
+        table.setGuest(3, Text(150000, 'n'));
+        table.setDestination(3, "5.1.1.3");
+        host.field = "5.1.1.1";
+        settings.languageCode = 3;
+    }
+};
+
+// What a clean save writes, and the calls it makes, in order.
+struct CleanSave {
+    QByteArray aliases;
+    QByteArray settings;
+    QList<Call> calls;
+};
+
+CleanSave cleanSave()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    CleanSave result;
+    {
+        Scene scene;
+        diskio::setHook([&](Call call, int) {
+            result.calls << call;
+            return 0;
+        });
+        saveAliasData(scene.table, scene.settings, scene.host);
+        diskio::setHook({});
+        // The save reads both files back: those reads are no part of it.
+        while (!result.calls.isEmpty() && (result.calls.last() == Call::Read || result.calls.last() == Call::Open))
+            result.calls.removeLast();
+    }
+    result.aliases = readFile(AliasFileName);
+    result.settings = readFile(SettingsFileName);
+    QDir::setCurrent(previous);
+    return result;
+}
+
+} // namespace
+
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failureAtEveryStep_data();
+    void failureAtEveryStep();
+    void shortWritesAreResumed();
+    void killedAtEveryStep();
+    void fileSizeLimit();
+    void fullDisk();
+    void readFailsPartWayThenSave();
+    void secondCopyIsAskedBeforeOverwriting_data();
+    void secondCopyIsAskedBeforeOverwriting();
+    void savesWaitForEachOther();
+    void hardLinksOwnerAndPermissionsKept();
+    void readOnlyFolderWritesInPlace();
+    void longLineFileShortenedByAnotherProgram();
+
+private:
+    CleanSave m_clean;
+    QTemporaryDir *m_dir = nullptr;
+    QString m_previous;
+};
+
+void TestSaveFaults::initTestCase()
+{
+    m_clean = cleanSave();
+    QVERIFY(m_clean.aliases.startsWith("new1 d1\r\nold2 d2\r\nnnnn"));
+    QVERIFY(m_clean.aliases.endsWith("n 5.1.1.3\r\n"));
+    QCOMPARE(m_clean.settings, QByteArray("5.1.1.1\r\n3\r\n\r\n1\r\n"));
+    QVERIFY(m_clean.calls.count(Call::Write) >= 3);
+    QCOMPARE(m_clean.calls.count(Call::Sync), 2);
+    QCOMPARE(m_clean.calls.count(Call::Rename), 2);
+}
+
+void TestSaveFaults::init()
+{
+    m_previous = QDir::currentPath();
+    m_dir = new QTemporaryDir;
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestSaveFaults::cleanup()
+{
+    diskio::setHook({});
+    QDir::setCurrent(m_previous);
+    delete m_dir;
+}
+
+// Every call of the save, made to fail in turn with each error: the error
+// box names a file and the reason, both files keep their old content, the
+// table and the settings stay as they were, and nothing is left behind.
+void TestSaveFaults::failureAtEveryStep_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("ENOSPC") << ENOSPC << "No space left on device";
+    QTest::newRow("EIO") << EIO << "Input/output error";
+    QTest::newRow("EDQUOT") << EDQUOT << "Disk quota exceeded";
+}
+
+void TestSaveFaults::failureAtEveryStep()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    for (int step = 1; step <= m_clean.calls.size(); ++step) {
+        const QString where = QStringLiteral("step %1 (%2)").arg(step).arg(callName(m_clean.calls[step - 1]));
+        for (const QString &name : folderEntries())
+            QFile::remove(name);
+        Scene scene;
+        const QStringList rowsBefore = [&] {
+            QStringList list;
+            for (int row = 1; row <= 4; ++row)
+                list << QString::fromLatin1(scene.table.guest(row).left(10));
+            return list;
+        }();
+        diskio::setHook([&](Call, int n) { return n == step ? error : 0; });
+        try {
+            saveAliasData(scene.table, scene.settings, scene.host);
+            QFAIL(qPrintable(where + QLatin1String(": the save reported success")));
+        } catch (const FileError &e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.endsWith(QLatin1String(". ") + reason), qPrintable(where + ": " + message));
+            QVERIFY2(message.contains(QDir::current().absoluteFilePath(AliasFileName))
+                         || message.contains(QDir::current().absoluteFilePath(SettingsFileName)),
+                     qPrintable(where + ": " + message));
+        }
+        diskio::setHook({});
+        QVERIFY2(readFile(AliasFileName) == OldAliases, qPrintable(where));
+        QVERIFY2(readFile(SettingsFileName) == OldSettings, qPrintable(where));
+        QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
+                 qPrintable(where + ": " + folderEntries().join(' ')));
+        QStringList rowsAfter;
+        for (int row = 1; row <= 4; ++row)
+            rowsAfter << QString::fromLatin1(scene.table.guest(row).left(10));
+        QVERIFY2(rowsAfter == rowsBefore, qPrintable(where));
+        QCOMPARE(scene.settings.languageCode, 3);
+        QCOMPARE(scene.host.field, Text("5.1.1.1"));
+    }
+}
+
+// A write that stores only part of its bytes is resumed; one followed by a
+// full disk is reported like any other failure.
+void TestSaveFaults::shortWritesAreResumed()
+{
+    const int writes = m_clean.calls.count(Call::Write);
+    for (int k = 1; k <= writes; ++k) {
+        for (const bool thenFull : {false, true}) {
+            for (const QString &name : folderEntries())
+                QFile::remove(name);
+            Scene scene;
+            int seen = 0;
+            bool shortDone = false;
+            diskio::setHook([&](Call call, int) {
+                if (call != Call::Write)
+                    return 0;
+                ++seen;
+                if (seen == k) {
+                    shortDone = true;
+                    return diskio::ShortWrite;
+                }
+                return thenFull && shortDone ? ENOSPC : 0;
+            });
+            bool saved = true;
+            try {
+                saveAliasData(scene.table, scene.settings, scene.host);
+            } catch (const FileError &e) {
+                saved = false;
+                QVERIFY2(QString::fromUtf8(e.what()).endsWith(QLatin1String("No space left on device")), e.what());
+            }
+            diskio::setHook({});
+            const QString where = QStringLiteral("short write %1%2").arg(k).arg(thenFull ? ", then full" : "");
+            QVERIFY2(saved == !thenFull, qPrintable(where));
+            QVERIFY2(readFile(AliasFileName) == (saved ? m_clean.aliases : OldAliases), qPrintable(where));
+            QVERIFY2(readFile(SettingsFileName) == (saved ? m_clean.settings : OldSettings), qPrintable(where));
+        }
+    }
+}
+
+// The process killed at each step of a save (and just after it): each file
+// is whole afterwards, old or new, and the next save cleans up what the
+// killed one left.
+void TestSaveFaults::killedAtEveryStep()
+{
+    for (int step = 1; step <= m_clean.calls.size() + 1; ++step) {
+        for (const QString &name : folderEntries())
+            QFile::remove(name);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            Scene scene;
+            diskio::setHook([step](Call, int n) {
+                if (n == step)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            try {
+                saveAliasData(scene.table, scene.settings, scene.host);
+            } catch (...) {
+                _exit(3);
+            }
+            ::raise(SIGKILL); // killed just after the save
+            _exit(4);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        const QString where = QStringLiteral("killed at step %1").arg(step);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(where));
+        const QByteArray aliases = readFile(AliasFileName);
+        const QByteArray settingsBytes = readFile(SettingsFileName);
+        QVERIFY2(aliases == OldAliases || aliases == m_clean.aliases, qPrintable(where));
+        QVERIFY2(settingsBytes == OldSettings || settingsBytes == m_clean.settings, qPrintable(where));
+        if (step > m_clean.calls.size()) {
+            QCOMPARE(aliases, m_clean.aliases);
+            QCOMPARE(settingsBytes, m_clean.settings);
+        }
+
+        // The next save (the files as the killed one left them, reloaded).
+        Scene next(false);
+        QVERIFY(saveAliasData(next.table, next.settings, next.host));
+        QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
+                 qPrintable(where + ": " + folderEntries().join(' ')));
+    }
+}
+
+// A file-size limit, with SIGXFSZ ignored, as `ulimit -f` gives it.
+void TestSaveFaults::fileSizeLimit()
+{
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        Scene scene;
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            saveAliasData(scene.table, scene.settings, scene.host);
+            _exit(2);
+        } catch (const FileError &e) {
+            _exit(QString::fromUtf8(e.what()).endsWith(QLatin1String("File too large")) ? 0 : 3);
+        }
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readFile(AliasFileName), OldAliases);
+    QCOMPARE(readFile(SettingsFileName), OldSettings);
+    QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName}));
+}
+
+// A real full disk: a small tmpfs of its own, mounted in a mount namespace
+// of a child (root only).
+void TestSaveFaults::fullDisk()
+{
+    if (geteuid() != 0)
+        QSKIP("a full tmpfs needs root (unshare -m and mount); the fault seam covers ENOSPC here");
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const QByteArray here = QFile::encodeName(QDir::currentPath());
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", here.constData(), "tmpfs", 0, "size=256k") != 0)
+            _exit(10);
+        // Into the new mount, and nowhere else.
+        struct statfs fs {};
+        if (::chdir(here.constData()) != 0 || ::statfs(".", &fs) != 0 || fs.f_type != TMPFS_MAGIC)
+            _exit(11);
+        Scene scene;
+        // Fill the disk (a tmpfs of 256 KiB: never more than a mebibyte).
+        QFile filler(QStringLiteral("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            _exit(12);
+        const QByteArray block(4096, 'f');
+        for (int i = 0; i < 256 && filler.write(block) == block.size(); ++i) {
+        }
+        if (filler.write(block) == block.size())
+            _exit(13);
+        filler.close();
+        int code = 0;
+        try {
+            saveAliasData(scene.table, scene.settings, scene.host);
+            code = 2;
+        } catch (const FileError &e) {
+            code = QString::fromUtf8(e.what()).endsWith(QLatin1String("No space left on device")) ? 0 : 3;
+        }
+        if (code == 0 && (readFile(AliasFileName) != OldAliases || readFile(SettingsFileName) != OldSettings))
+            code = 4;
+        if (code == 0 && folderEntries() != (QStringList{AliasFileName, "filler", SettingsFileName}))
+            code = 5;
+        _exit(code);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10)
+        QSKIP("no mount namespace here (unshare -m refused)");
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+// A read that fails part-way at start-up: the error, and the next save
+// refuses to write either file.
+void TestSaveFaults::readFailsPartWayThenSave()
+{
+    QByteArray many;
+    for (int i = 1; i <= 79; ++i)
+        many += "5.0.0." + QByteArray::number(i) + " 5.1.1." + QByteArray::number(i) + "\r\n";
+    for (const char *failing : {AliasFileName, SettingsFileName}) {
+        writeFile(AliasFileName, many);
+        writeFile(SettingsFileName, OldSettings);
+        AliasTable table;
+        Settings settings;
+        RecordingHost host(settings);
+        // The failing file's first read stores half, its second fails;
+        // meuip.txt is opened first, aliases.txt second.
+        const bool aliasesFail = QLatin1String(failing) == QLatin1String(AliasFileName);
+        int opens = 0;
+        int reads = 0;
+        diskio::setHook([&](Call call, int) {
+            if (call == Call::Open)
+                ++opens;
+            const bool failingNow = aliasesFail ? opens == 2 : opens == 1;
+            if (call != Call::Read || !failingNow)
+                return 0;
+            ++reads;
+            return reads == 1 ? diskio::ShortWrite : reads == 2 ? EIO : 0;
+        });
+        try {
+            loadAliasData(table, settings, host);
+            QFAIL("the load did not fail");
+        } catch (const FileError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot read file \"%1\". Input/output error")
+                                                                 .arg(QDir::current().absoluteFilePath(failing))),
+                     e.what());
+        }
+        diskio::setHook({});
+        table.setGuest(90, "new");
+        try {
+            saveAliasData(table, settings, host);
+            QFAIL("the save wrote over a file that was not read in full");
+        } catch (const FileError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(failing)), e.what());
+        }
+        QCOMPARE(readFile(AliasFileName), many);
+        QCOMPARE(readFile(SettingsFileName), OldSettings);
+    }
+}
+
+// Copy B loaded before copy A saved: B's save asks before overwriting what
+// A wrote (and writes nothing on No); A's next save asks only when B
+// overwrote.
+void TestSaveFaults::secondCopyIsAskedBeforeOverwriting_data()
+{
+    QTest::addColumn<bool>("filesBefore");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("files there, no") << true << false;
+    QTest::newRow("files there, yes") << true << true;
+    QTest::newRow("no files at start, no") << false << false;
+}
+
+void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
+{
+    QFETCH(bool, filesBefore);
+    QFETCH(bool, answer);
+    if (filesBefore) {
+        writeFile(AliasFileName, OldAliases);
+        writeFile(SettingsFileName, OldSettings);
+    }
+    AliasTable a, b;
+    Settings sa, sb;
+    RecordingHost hostA(sa), hostB(sb);
+    loadAliasData(a, sa, hostA);
+    loadAliasData(b, sb, hostB);
+    // B's view of the disk is what it loaded; run B in a child so that A's
+    // save does not update it.
+    int pipeFds[2];
+    QCOMPARE(::pipe(pipeFds), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        char go = 0;
+        if (::read(pipeFds[0], &go, 1) != 1)
+            _exit(9);
+        b.setGuest(10, "guest-of-b");
+        hostB.overwriteAnswer = answer;
+        bool saved = false;
+        try {
+            saved = saveAliasData(b, sb, hostB);
+        } catch (...) {
+            _exit(8);
+        }
+        // meuip.txt as A wrote it holds what it held before: no question
+        // about it unless it is new.
+        const QStringList expected = filesBefore ? QStringList{AliasFileName}
+                                                 : QStringList{AliasFileName, SettingsFileName};
+        _exit(hostB.overwriteAsked == expected && saved == answer ? 0 : 1);
+    }
+    a.setGuest(10, "guest-of-a");
+    QVERIFY(saveAliasData(a, sa, hostA));
+    QVERIFY(hostA.overwriteAsked.isEmpty());
+    const QByteArray aliasesOfA = readFile(AliasFileName);
+    const QByteArray settingsOfA = readFile(SettingsFileName);
+    QVERIFY(aliasesOfA.contains("guest-of-a"));
+    QCOMPARE(::write(pipeFds[1], "g", 1), ssize_t(1));
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    if (answer) {
+        QVERIFY(readFile(AliasFileName).contains("guest-of-b"));
+    } else {
+        QCOMPARE(readFile(AliasFileName), aliasesOfA);
+        QCOMPARE(readFile(SettingsFileName), settingsOfA);
+    }
+    // A saves again: nobody changed the files behind its back when B said
+    // no, so A is not asked.
+    hostA.overwriteAsked.clear();
+    QVERIFY(saveAliasData(a, sa, hostA));
+    QCOMPARE(hostA.overwriteAsked.isEmpty(), !answer);
+}
+
+// A save waits for another one in progress in the same folder (the lock),
+// instead of mixing its files with the other's.
+void TestSaveFaults::savesWaitForEachOther()
+{
+    Scene scene;
+    QLockFile held(QDir::current().absoluteFilePath(QStringLiteral(".corvisel.lock")));
+    QVERIFY(held.tryLock(0));
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            saveAliasData(scene.table, scene.settings, scene.host);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(timer.elapsed() >= 400 ? 0 : 1);
+    }
+    QTest::qSleep(600);
+    QCOMPARE(readFile(AliasFileName), OldAliases); // still waiting
+    held.unlock();
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readFile(AliasFileName), m_clean.aliases);
+    QVERIFY(!QFile::exists(QStringLiteral(".corvisel.lock")));
+}
+
+// A file with a second name is written in place, so both names keep
+// showing the same file; a replaced file keeps its owner, group and
+// permissions.
+void TestSaveFaults::hardLinksOwnerAndPermissionsKept()
+{
+    Scene scene;
+    QCOMPARE(::link(AliasFileName, "second-name.txt"), 0);
+    QVERIFY(QFile::setPermissions(SettingsFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ReadOther));
+    const bool root = geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(SettingsFileName, 65534, 65534), 0);
+    // The link changed the file's status: that is no change of content.
+    QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
+    QVERIFY(scene.host.overwriteAsked.isEmpty());
+    QCOMPARE(readFile(AliasFileName), m_clean.aliases);
+    QCOMPARE(readFile(QStringLiteral("second-name.txt")), m_clean.aliases);
+    const QFileInfo settingsInfo(SettingsFileName);
+    QCOMPARE(settingsInfo.permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                      | QFileDevice::ReadOther);
+    if (root) {
+        QCOMPARE(settingsInfo.ownerId(), 65534u);
+        QCOMPARE(settingsInfo.groupId(), 65534u);
+    }
+    QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName, "second-name.txt"}));
+}
+
+// Writable files in a folder that takes no new file are written in place.
+void TestSaveFaults::readOnlyFolderWritesInPlace()
+{
+    Scene scene;
+    QVERIFY(QFile::setPermissions(QStringLiteral("."), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool blocked = !QFile(QStringLiteral("probe")).open(QIODevice::WriteOnly);
+    if (blocked) {
+        QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
+        QCOMPARE(readFile(AliasFileName), m_clean.aliases);
+        QCOMPARE(readFile(SettingsFileName), m_clean.settings);
+    }
+    QVERIFY(QFile::setPermissions(QStringLiteral("."), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ExeOwner));
+    if (!blocked)
+        QSKIP("this user writes into a read-only folder (root); run as an ordinary user for this row");
+}
+
+// A line long enough to stay in a mapping of its file, and another program
+// cuts the file short: reading the line gives zeros instead of ending the
+// program, and no save writes them.
+void TestSaveFaults::longLineFileShortenedByAnotherProgram()
+{
+    const QByteArray guest(9 << 20, '7');
+    writeFile(AliasFileName, "5.0.0.1 5.0.0.9\r\n" + guest + " 5.0.0.2\r\n");
+    writeFile(SettingsFileName, OldSettings);
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    loadAliasData(table, settings, host);
+    QCOMPARE(table.guest(2).size(), qsizetype(guest.size()));
+    QCOMPARE(table.guest(2).at(5 << 20), '7');
+    QVERIFY(QFile::resize(AliasFileName, 10)); // the other program
+    QCOMPARE(table.guest(2).at(5 << 20), '\0');
+    try {
+        saveAliasData(table, settings, host);
+        QFAIL("a line with lost bytes was saved");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                     QStringLiteral("Cannot write file \"%1\". Another program shortened it")
+                         .arg(QDir::current().absoluteFilePath(AliasFileName))),
+                 e.what());
+    }
+    QCOMPARE(readFile(AliasFileName), QByteArray("5.0.0.1 5."));
+    QCOMPARE(readFile(SettingsFileName), OldSettings);
+}
+
+QTEST_GUILESS_MAIN(TestSaveFaults)
+#include "test_savefaults.moc"

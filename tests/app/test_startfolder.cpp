@@ -1,0 +1,226 @@
+// The folder the program works in: the menu entry's per-user folder, the
+// terminal's current folder.
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "app/startfolder.h"
+#include "appfixture.h"
+
+using namespace corvisel;
+
+namespace {
+
+// The arguments of the desktop entry's Exec line, the program name first.
+QStringList desktopEntryArguments()
+{
+    QFile file(QStringLiteral(CORVISEL_DESKTOP_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("Exec="))
+            return QString::fromUtf8(line.mid(5)).split(u' ', Qt::SkipEmptyParts);
+    return {};
+}
+
+// The guest of table row 1 to 99 as the grid shows it.
+QString guest(QWidget *window, int tableRow)
+{
+    return window->findChild<QTableView *>(QStringLiteral("StringGrid1"))
+        ->model()->index(tableRow - 1, 0).data().toString();
+}
+
+void click(QWidget *window, const char *button)
+{
+    window->findChild<QAbstractButton *>(QLatin1String(button))->click();
+}
+
+// Sets or unsets an environment variable for one test, restored after.
+class EnvVar
+{
+public:
+    explicit EnvVar(const char *name) : name(name), had(qEnvironmentVariableIsSet(name)), old(qgetenv(name)) {}
+    ~EnvVar() { had ? qputenv(name, old) : qunsetenv(name); }
+    void set(const QByteArray &value) { qputenv(name, value); }
+    void unset() { qunsetenv(name); }
+
+private:
+    const char *name;
+    bool had;
+    QByteArray old;
+};
+
+} // namespace
+
+class TestStartFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+    void init()
+    {
+        f = std::make_unique<AppFixture>();
+        home = std::make_unique<QTemporaryDir>();
+        homeVar = std::make_unique<EnvVar>("HOME");
+        dataVar = std::make_unique<EnvVar>("XDG_DATA_HOME");
+        homeVar->set(QFile::encodeName(home->path()));
+        dataVar->unset();
+    }
+    void cleanup()
+    {
+        dataVar.reset();
+        homeVar.reset();
+        home.reset();
+        f.reset();
+    }
+
+    void menuEntrySavesIntoTheUserFolder();
+    void userFolderLocation_data();
+    void userFolderLocation();
+    void terminalKeepsTheCurrentFolder_data();
+    void terminalKeepsTheCurrentFolder();
+    void existingUserFolderIsKeptAsItIs();
+    void folderThatCannotBeMadeIsReported_data();
+    void folderThatCannotBeMadeIsReported();
+
+private:
+    std::unique_ptr<AppFixture> f;
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<EnvVar> homeVar, dataVar;
+};
+
+void TestStartFolder::menuEntrySavesIntoTheUserFolder()
+{
+    // Started from the menu in a folder that holds a shell's alias file:
+    // that file is neither shown nor rewritten, and the save lands in the
+    // per-user folder.
+    const QByteArray shellAliases = "alias ll='ls -l'\nalias la='ls -A'\n";
+    AppFixture::write("aliases.txt", shellAliases);
+    const QString launcherFolder = QDir::currentPath();
+
+    const QStringList arguments = desktopEntryArguments();
+    QVERIFY2(!arguments.isEmpty(), CORVISEL_DESKTOP_FILE);
+    QCOMPARE(arguments.first(), QStringLiteral("corvisel"));
+    QString error;
+    QVERIFY(enterStartFolder(arguments, &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    TFormAliases *w = f->start(false);
+    QCOMPARE(guest(w, 1), QString());
+    w->findChild<QLineEdit *>(QStringLiteral("mscIPConvidado"))->setText(QStringLiteral("5.9.9.9"));
+    click(w, "btnNovoIP");
+    click(w, "btnGravar");
+
+    const QString expected = home->path() + QStringLiteral("/.local/share/corvisel");
+    QCOMPARE(QDir::currentPath(), expected);
+    QVERIFY(AppFixture::read(expected + QStringLiteral("/aliases.txt")).startsWith("5.9.9.9 "));
+    QVERIFY(QFileInfo::exists(expected + QStringLiteral("/meuip.txt")));
+    QCOMPARE(AppFixture::read(launcherFolder + QStringLiteral("/aliases.txt")), shellAliases);
+    QVERIFY(!QFileInfo::exists(launcherFolder + QStringLiteral("/meuip.txt")));
+}
+
+void TestStartFolder::userFolderLocation_data()
+{
+    QTest::addColumn<QByteArray>("dataHome"); // "<unset>", or relative to the temporary home
+    QTest::addColumn<QString>("expected");    // relative to the temporary home
+
+    QTest::newRow("XDG_DATA_HOME unset") << QByteArray("<unset>") << ".local/share/corvisel";
+    QTest::newRow("XDG_DATA_HOME empty") << QByteArray("") << ".local/share/corvisel";
+    QTest::newRow("XDG_DATA_HOME set") << QByteArray("/my data") << "my data/corvisel";
+    QTest::newRow("XDG_DATA_HOME nested, missing parents") << QByteArray("/a/b/c") << "a/b/c/corvisel";
+    QTest::newRow("XDG_DATA_HOME relative: ignored") << QByteArray("relative") << ".local/share/corvisel";
+}
+
+void TestStartFolder::userFolderLocation()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QString, expected);
+    if (dataHome == "<unset>")
+        dataVar->unset();
+    else if (dataHome.startsWith('/'))
+        dataVar->set(QFile::encodeName(home->path()) + dataHome);
+    else
+        dataVar->set(dataHome);
+    const QString folder = home->path() + u'/' + expected;
+
+    QCOMPARE(userFolder(), folder);
+    QString error;
+    QVERIFY(enterStartFolder({QStringLiteral("corvisel"), QString::fromLatin1(userFolderOption)}, &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(QDir::currentPath(), folder);
+    // The user's pairs are nobody else's business.
+    QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+    QVERIFY(!QFileInfo::exists(home->path() + QStringLiteral("/relative")));
+}
+
+void TestStartFolder::terminalKeepsTheCurrentFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no argument") << QStringList{"corvisel"};
+    QTest::newRow("unknown argument") << QStringList{"corvisel", "--other"};
+    QTest::newRow("option as a value") << QStringList{"corvisel", "x--user-folder"};
+}
+
+void TestStartFolder::terminalKeepsTheCurrentFolder()
+{
+    QFETCH(QStringList, arguments);
+    const QString before = QDir::currentPath();
+    QString error;
+    QVERIFY(enterStartFolder(arguments, &error));
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY(!QFileInfo::exists(home->path() + QStringLiteral("/.local")));
+
+    // The files go where the program was started.
+    click(f->start(false), "btnGravar");
+    QVERIFY(QFileInfo::exists(before + QStringLiteral("/meuip.txt")));
+}
+
+void TestStartFolder::existingUserFolderIsKeptAsItIs()
+{
+    const QString folder = home->path() + QStringLiteral("/.local/share/corvisel");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ExeGroup));
+    AppFixture::write(folder + QStringLiteral("/aliases.txt"), "5.1.1.1 5.1.2.1\r\n");
+    QString error;
+    QVERIFY(enterStartFolder({"corvisel", "--user-folder"}, &error));
+    QCOMPARE(QDir::currentPath(), folder);
+    QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ReadGroup);
+    QCOMPARE(guest(f->start(false), 1), QStringLiteral("5.1.1.1"));
+}
+
+void TestStartFolder::folderThatCannotBeMadeIsReported_data()
+{
+    QTest::addColumn<QByteArray>("blocker"); // a regular file at this place, under the temporary home
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::newRow("data folder is a file") << QByteArray("/data") << QByteArray("/data");
+    QTest::newRow("corvisel is a file") << QByteArray("/data/corvisel") << QByteArray("/data");
+    QTest::newRow("a parent is a file") << QByteArray("/x") << QByteArray("/x/y");
+}
+
+void TestStartFolder::folderThatCannotBeMadeIsReported()
+{
+    QFETCH(QByteArray, blocker);
+    QFETCH(QByteArray, dataHome);
+    const QString blockerPath = home->path() + QString::fromLatin1(blocker);
+    QVERIFY(QDir().mkpath(QFileInfo(blockerPath).path()));
+    AppFixture::write(blockerPath, "not a folder");
+    dataVar->set(QFile::encodeName(home->path()) + dataHome);
+
+    const QString before = QDir::currentPath();
+    QString error;
+    QVERIFY(!enterStartFolder({"corvisel", "--user-folder"}, &error));
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY2(error.contains(userFolder()), qPrintable(error));
+    QCOMPARE(AppFixture::read(blockerPath), QByteArray("not a folder"));
+}
+
+QTEST_MAIN(TestStartFolder)
+#include "test_startfolder.moc"
