@@ -1,8 +1,9 @@
 # corvisel_add_pictures(target PREFIX prefix PICTURES name.svg:width:height ...)
 # renders each SVG drawing (relative to the calling folder, or an absolute
-# path, as for a drawing written at build time) to a PNG of the given size at
-# build time and compiles the PNGs into target's resources under prefix, as
-# name.png (the folder of the SVG is not kept).
+# path, as for a drawing written at build time) at build time to PNGs of the
+# given size at 1x, 1.5x and 2x (name.png, name@1.5x.png and name@2x.png;
+# 1.5x sizes rounded half up) and compiles them into target's resources under
+# prefix (the folder of the SVG is not kept).
 #
 # The renderer runs on the build machine: built with the project normally;
 # when cross-compiling, built for the build machine with its own Qt by the
@@ -39,21 +40,29 @@ function(corvisel_add_pictures target)
     list(GET parts 0 svg)
     list(GET parts 1 width)
     list(GET parts 2 height)
-    get_filename_component(png ${svg} NAME_WE)
-    set(png ${png}.png)
+    get_filename_component(base ${svg} NAME_WE)
     if(NOT IS_ABSOLUTE ${svg})
       set(svg ${CMAKE_CURRENT_SOURCE_DIR}/${svg})
     endif()
-    add_custom_command(
-      OUTPUT ${outdir}/${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
-      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-              XDG_RUNTIME_DIR=${CORVISEL_RUNTIME_DIR}
-              ${corvisel_svg2png} ${svg} ${outdir}/${png} ${width} ${height}
-      DEPENDS ${corvisel_svg2png_dep} ${svg}
-      COMMENT "Rendering ${svg}"
-      VERBATIM)
-    list(APPEND pngs ${outdir}/${png})
+    # Each scale as suffix:doubled-scale.
+    foreach(scale ":2" "@1.5x:3" "@2x:4")
+      string(REPLACE ":" ";" scale ${scale})
+      list(GET scale 0 suffix)
+      list(GET scale 1 times2)
+      math(EXPR w "(${width} * ${times2} + 1) / 2")
+      math(EXPR h "(${height} * ${times2} + 1) / 2")
+      set(png ${base}${suffix}.png)
+      add_custom_command(
+        OUTPUT ${outdir}/${png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+                XDG_RUNTIME_DIR=${CORVISEL_RUNTIME_DIR}
+                ${corvisel_svg2png} ${svg} ${outdir}/${png} ${w} ${h}
+        DEPENDS ${corvisel_svg2png_dep} ${svg}
+        COMMENT "Rendering ${svg} at ${w}x${h}"
+        VERBATIM)
+      list(APPEND pngs ${outdir}/${png})
+    endforeach()
   endforeach()
   string(MAKE_C_IDENTIFIER "${target}${P_PREFIX}" resname)
   # PNGs are compressed already.

@@ -19,7 +19,9 @@ namespace corvisel {
 void setUpApplication(QApplication &app)
 {
     QApplication::setApplicationName(toUi(texts::appTitle()));
-    QApplication::setWindowIcon(artwork::glyph(QStringLiteral("app_icon")));
+    // The window icon at one size: the window manager scales it, and
+    // start-up need not decode every drawing of it.
+    QApplication::setWindowIcon(QIcon(artwork::pixmap(QStringLiteral("app_icon"))));
 
     // The standard dialogs speak Portuguese (Brazil) in every language:
     // "&Sim", "&Não", "OK".

@@ -7,8 +7,10 @@
 #include "aliasdata/allocation.h"
 #include "aliasdata/localaddress.h"
 #include "app/aliasgridmodel.h"
+#include "app/artwork.h"
 #include "app/formsobre.h"
 #include "app/placement.h"
+#include "controls/accessible.h"
 #include "controls/fonts.h"
 #include "controls/messagebox.h"
 #include "platform/platform.h"
@@ -95,6 +97,31 @@ void TFormAliases::createControls()
     rows->setDefaultSectionSize(AliasGridModel::RowHeight);
     StringGrid1->setCurrentIndex(m_gridModel->index(0, 0));
 
+    // The pictures, drawn at 1x, 1.5x and 2x: Qt shows the one for the
+    // screen's scale.
+    const struct {
+        Timg *flag;
+        const char *picture;
+        const char *language; // the language's own name, read to screen readers
+    } flags[] = {{img1, "flag_br", "Português"}, {img2, "flag_es", "Español"}, {img3, "flag_us", "English"}};
+    for (const auto &f : flags) {
+        f.flag->setPicture(artwork::picture(QLatin1String(f.picture)), QSize(90, 51));
+        accessible::setClickable(f.flag, QAccessible::Button);
+        f.flag->setAccessibleName(QString::fromUtf8(f.language));
+    }
+    const struct {
+        QPushButton *button;
+        const char *glyph;
+    } glyphs[] = {{btnGravar, "glyph_save"}, {btnSair, "glyph_home"}, {BitBtnSkin, "glyph_skin"},
+                  {btnSobre, "glyph_about"}, {btnNovoIP, "glyph_okall"}};
+    for (const auto &g : glyphs)
+        g.button->setIcon(artwork::glyph(QLatin1String(g.glyph)));
+    // While the page control has the focus, Left and Right choose a flag
+    // and Space picks it.
+    pgc1->setChoices({img1, img2, img3});
+    // The label names the field for screen readers (it has no accelerator).
+    lblIPMaquina->setBuddy(mscMeuIP);
+
     connect(img1, &Timg::clicked, this, &TFormAliases::imgPortuguesClick);
     connect(img2, &Timg::clicked, this, &TFormAliases::imgEspanholClick);
     connect(img3, &Timg::clicked, this, &TFormAliases::imgInglesClick);
@@ -153,6 +180,7 @@ void TFormAliases::ApplyLanguage()
     btnSobre->setText(toUi(set->aboutButton));
     lblIPMaquina->setText(toUi(set->localAddressLabel));
     lblIPConvidado->setText(toUi(set->guestFieldLabel));
+    pgc1->setMarkedChoice(settings().languageCode - 1);
     texts::MessageTexts &messages = texts::messageTexts();
     messages.restartNotice = set->restartNotice;
     messages.discardQuestion = set->discardQuestion;

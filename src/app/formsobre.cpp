@@ -9,6 +9,7 @@
 #include "app/artwork.h"
 #include "app/formaliases.h"
 #include "app/placement.h"
+#include "controls/accessible.h"
 #include "controls/fonts.h"
 #include "platform/platform.h"
 #include "texts/scrambled.h"
@@ -23,6 +24,12 @@ namespace {
 // The outer size of the box, frame included (the client size that goes with
 // it under a frame of usual thickness is the form's).
 constexpr QSize OuterSize(342, 400);
+constexpr QSize PictureSize(288, 190);
+
+QString webAddress()
+{
+    return QStringLiteral("http://") + toUi(unscrambleText(about::storedSiteAddress()));
+}
 // The client size under a frame of usual thickness, used while the frame is
 // not known yet.
 constexpr QSize ClientSize(326, 362);
@@ -62,7 +69,13 @@ TFormSobre::TFormSobre(QWidget *parent)
     // Fonts are given in pixels, which a form cannot say.
     mscVersao->setFont(fonts::courier(mscVersao->font(), 16));
     btnOk->setFont(fonts::courier(btnOk->font(), 16));
+    // Screen readers read the picture and the lines as links to the web
+    // address that a click on them opens.
+    const QString address = webAddress();
+    accessible::setClickable(imgSobre, QAccessible::Link, address);
+    btnOk->setIcon(artwork::glyph(QStringLiteral("glyph_ok")));
     for (Tlbl *label : {lbl1, lbl4, lbl2, lbl3}) {
+        accessible::setClickable(label, QAccessible::Link, address);
         label->setFont(linkFont());
         connect(label, &Tlbl::clicked, this, &TFormSobre::imgSobreClick);
     }
@@ -87,6 +100,8 @@ void TFormSobre::FormCreate()
         lbl1->setText(toUi(unscrambleText(about::storedSiteLine())));
         lbl4->setText(toUi(unscrambleText(about::storedUpperCredit())));
         lbl3->setText(toUi(unscrambleText(about::storedLowerCredit())));
+        // The picture reads as the site line.
+        imgSobre->setAccessibleName(lbl1->text());
     });
 }
 
@@ -106,8 +121,7 @@ void TFormSobre::FormActivate()
 
 void TFormSobre::OpenWebAddress()
 {
-    platform().openWebAddress(QStringLiteral("http://")
-                             + toUi(unscrambleText(about::storedSiteAddress())));
+    platform().openWebAddress(webAddress());
 }
 
 void TFormSobre::imgSobreClick()
@@ -142,7 +156,7 @@ void TFormSobre::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         if (imgSobre->picture().isNull())
-            imgSobre->setPicture(artwork::pixmap(QStringLiteral("about")));
+            imgSobre->setPicture(artwork::picture(QStringLiteral("about")), PictureSize);
         // The scroll area only shows the page; it is no stop of the Tab key.
         for (QAbstractScrollArea *area : findChildren<QAbstractScrollArea *>())
             area->setFocusPolicy(Qt::NoFocus);

@@ -82,9 +82,12 @@ void Tbtn::paintEvent(QPaintEvent *)
         x += glyphSize.width() + gap;
     }
     if (!caption.isEmpty()) {
-        const QRect r(x, content.top(), textWidth + 2, content.height());
-        p.drawItemText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, option.palette,
-                       isEnabled(), caption, QPalette::ButtonText);
+        // The style draws the caption, in the colour the skin gives the
+        // button's state (focused, pressed, disabled).
+        QStyleOptionButton label = option;
+        label.text = caption;
+        label.rect = QRect(x, content.top(), textWidth + 2, content.height());
+        p.drawControl(QStyle::CE_PushButtonLabel, label);
     }
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

@@ -12,6 +12,9 @@ class ClickLabel : public QLabel
 public:
     explicit ClickLabel(QWidget *parent = nullptr);
 
+    // Does what a click does (the keyboard's and screen readers' way in).
+    void click() { emit clicked(); }
+
 signals:
     void clicked();
 

@@ -95,6 +95,39 @@ Colour readable(const Colour &fg, const std::vector<Colour> &bgs)
     fail("no readable colour for " + fg + " on" + list);
 }
 
+// The colour of a focus mark drawn over the colours in replaced: the accent,
+// or the nearest colour to it towards black or white, or else a grey, that
+// stands out from each of them by Goal, so the focused control differs from
+// the unfocused one by at least 3:1 at every pixel of the mark (WCAG 2.2,
+// 1.4.11 and 2.4.13).
+Colour focusMark(const Colour &accent, const std::vector<Colour> &replaced)
+{
+    constexpr double Goal = 3.2;
+    const auto standsOut = [&replaced](const Colour &c) {
+        for (const Colour &r : replaced)
+            if (contrastRatio(rgb(c), rgb(r)) < Goal)
+                return false;
+        return true;
+    };
+    if (standsOut(accent))
+        return accent;
+    for (int step = 1; step <= 100; ++step)
+        for (const char *target : {"#000000", "#ffffff"}) {
+            const Colour c = mix(accent, target, step / 100.0);
+            if (standsOut(c))
+                return c;
+        }
+    for (int grey = 0; grey < 256; ++grey) {
+        const Colour c = hex(grey, grey, grey);
+        if (standsOut(c))
+            return c;
+    }
+    std::string list;
+    for (const Colour &r : replaced)
+        list += " " + r;
+    fail("no focus mark colour near " + accent + " over" + list);
+}
+
 std::string trim(const std::string &s)
 {
     const auto begin = s.find_first_not_of(" \t\r");
@@ -205,7 +238,22 @@ std::map<std::string, std::string> skinValues(int index, const std::vector<std::
     v["accent"] = accent;
     v["accent_text"] = readable(lum(accent) > 0.3 ? "#000000" : "#ffffff", {accent});
     v["default_border"] = hc ? border : accent;
-    v["focus_border"] = accent;
+    // Focus marks: a focused button is filled, a focused field, grid or
+    // page control gets a 2-pixel ring over its border and the pixel inside
+    // it, the grid's focused cell a ring of its own.
+    const Colour accentText = readable(lum(accent) > 0.3 ? "#000000" : "#ffffff", {accent});
+    v["focus_button"] = focusMark(accent, {btnTop, btnBot, hoverTop, hoverBot});
+    v["focus_button_text"] = readable(accentText, {v["focus_button"]});
+    v["focus_edit"] = focusMark(accent, {border, base});
+    v["focus_pane"] = focusMark(accent, {border, win});
+    v["focus_cell"] = focusMark(accentText, {accent});
+    v["focus_cell_plain"] = focusMark(accent, {base});
+    // The address fields keep no padding beside the text and eat into the
+    // border by as much, so that "255.255.255.255" fits the 141-pixel guest
+    // field whatever the border (the field keeps 2 pixels of its own).
+    const int bw = hc ? 2 : 1;
+    v["edit_pad_h"] = std::to_string(-bw) + "px";
+    v["edit_focus_pad_v"] = std::to_string(bw + 1 - 2) + "px";
     v["ro_bg"] = roBg;
     v["ro_text"] = readable(baseText, {roBg});
     v["edit_dis_bg"] = editDisBg;

@@ -1,0 +1,379 @@
+// Everyone can use it: the languages chosen by keyboard, the names a screen
+// reader reads, pictures sharp at every scale, the longest address fitting
+// both fields, and a focus mark that shows on every Tab stop in every skin.
+
+#include <algorithm>
+#include <memory>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "app/artwork.h"
+#include "appfixture.h"
+#include "controls/btn_h.h"
+#include "controls/img_h.h"
+#include "controls/lbl_h.h"
+#include "controls/msc_h.h"
+#include "controls/pgc_h.h"
+#include "skins/contrast.h"
+#include "skins/skinstore.h"
+
+using namespace corvisel;
+
+namespace {
+
+QString ui(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A window's control, by its object name.
+template <class T = QWidget>
+T *control(const QWidget *window, const char *name)
+{
+    T *found = window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QAccessibleInterface *reader(QWidget *w)
+{
+    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    return skins::contrastRatio({qRed(a), qGreen(a), qBlue(a)}, {qRed(b), qGreen(b), qBlue(b)});
+}
+
+// The contrast of a focus mark, from two renderings of the same area (the
+// control unfocused and focused): the contrast that at least as many pixels
+// reach as a 2-pixel perimeter of the control holds (WCAG 2.2, 2.4.13).
+double markContrast(const QImage &unfocused, const QImage &focused, QSize control)
+{
+    std::vector<double> ratios;
+    for (int y = 0; y < unfocused.height(); ++y)
+        for (int x = 0; x < unfocused.width(); ++x)
+            ratios.push_back(contrast(unfocused.pixel(x, y), focused.pixel(x, y)));
+    const size_t perimeter = size_t(2 * 2 * (control.width() + control.height()) - 16);
+    if (ratios.size() < perimeter)
+        return 1.0;
+    std::nth_element(ratios.begin(), ratios.begin() + long(perimeter - 1), ratios.end(),
+                     std::greater<double>());
+    return ratios[perimeter - 1];
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+    void init() { f = std::make_unique<AppFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void languagesByKeyboard();
+    void flagMarkShowsOnlyWithTheFocus();
+    void namesAndRoles_data();
+    void namesAndRoles();
+    void aboutBoxReadsAsLinks();
+    void screenReaderPressesAFlag();
+    void picturesAtEveryScale_data();
+    void picturesAtEveryScale();
+    void longestAddressFits_data();
+    void longestAddressFits();
+    void focusMarkContrast_data();
+    void focusMarkContrast();
+    void gridShowsTheFocusedCell();
+
+private:
+    std::unique_ptr<AppFixture> f;
+};
+
+void TestAccessibility::languagesByKeyboard()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n3\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // The page control is reached by Tab, as before: the flags take no stop.
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<Tpgc>(w, "pgc1")));
+    // The mark starts on the language in use (English) and moves with the
+    // arrows, stopping at either end.
+    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 2);
+    QVERIFY(control<Timg>(w, "img3")->isMarked());
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 1);
+    QVERIFY(control<Timg>(w, "img2")->isMarked() && !control<Timg>(w, "img3")->isMarked());
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 0);
+    QCOMPARE(settings().languageCode, 3); // moving the mark picks nothing
+    // Space picks the marked flag, as a click would.
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Space);
+    QCOMPARE(settings().languageCode, 1);
+    QCOMPARE(control<Tlbl>(w, "lblIPConvidado")->text(), ui("&Incluir IP do Convidado"));
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Right);
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Space);
+    QCOMPARE(settings().languageCode, 2);
+    QCOMPARE(w->changeState(), Unchanged);
+    // Enter keeps its meaning: it saves.
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Return);
+    QVERIFY(QFile::exists(QStringLiteral("meuip.txt")));
+    QCOMPARE(AppFixture::read("meuip.txt").split('\n').value(1), QByteArray("2\r"));
+    QCOMPARE(w->changeState(), Saved);
+    // Tab goes on round to the Save button.
+    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>(w, "btnGravar")));
+}
+
+void TestAccessibility::flagMarkShowsOnlyWithTheFocus()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n1\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QImage plain = control<Timg>(w, "img1")->grab().toImage();
+    control<Tpgc>(w, "pgc1")->setFocus();
+    QVERIFY(control<Tpgc>(w, "pgc1")->hasFocus());
+    QVERIFY(control<Timg>(w, "img1")->isMarked());
+    const QImage marked = control<Timg>(w, "img1")->grab().toImage();
+    QVERIFY(!control<Timg>(w, "img2")->isMarked() && !control<Timg>(w, "img3")->isMarked());
+    // The mark reaches 3:1 against the flag as it looks unmarked.
+    QVERIFY2(markContrast(plain, marked, control<Timg>(w, "img1")->size()) >= 3.0,
+             qPrintable(QString::number(markContrast(plain, marked, control<Timg>(w, "img1")->size()))));
+    control<QPushButton>(w, "btnGravar")->setFocus();
+    QVERIFY(!control<Timg>(w, "img1")->isMarked());
+    QCOMPARE(control<Timg>(w, "img1")->grab().toImage(), plain);
+}
+
+void TestAccessibility::namesAndRoles_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    const int button = QAccessible::Button;
+    const int edit = QAccessible::EditableText;
+    struct Lang {
+        int code;
+        const char *tag;
+        const char *local;
+        const char *guest;
+        const char *save;
+    };
+    const Lang langs[] = {
+        {1, "pt", "IP do Hamachi na sua máquina", "Incluir IP do Convidado", "Gravar"},
+        {2, "es", "IP del Hamachi en su maquina", "Incluir IP del Invitado", "Grabar"},
+        {3, "en", "IP of the Hamachi in your pc", "Input IP of Guest", "Save"},
+    };
+    for (const Lang &l : langs) {
+        const auto row = [&](const char *control, int role, const QString &name) {
+            QTest::addRow("%s %s", l.tag, control) << l.code << control << role << name;
+        };
+        row("img1", button, ui("Português"));
+        row("img2", button, ui("Español"));
+        row("img3", button, QStringLiteral("English"));
+        row("mscMeuIP", edit, ui(l.local));
+        row("mscIPConvidado", edit, ui(l.guest));
+        row("btnGravar", button, ui(l.save));
+        row("BitBtnSkin", button, QStringLiteral("Skin 0"));
+    }
+}
+
+void TestAccessibility::namesAndRoles()
+{
+    QFETCH(int, language);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n");
+    TFormAliases *w = f->start();
+    QWidget *widget = w->findChild<QWidget *>(control);
+    QAccessibleInterface *a = reader(widget);
+    QVERIFY(a);
+    QCOMPARE(int(a->role()), role);
+    if (!name.isEmpty())
+        QCOMPARE(a->text(QAccessible::Name), name);
+    // Every control is in the window's tree, where a reader walks.
+    QAccessibleInterface *up = a->parent();
+    while (up && up->object() != w)
+        up = up->parent();
+    QVERIFY(up);
+}
+
+void TestAccessibility::aboutBoxReadsAsLinks()
+{
+    f->start();
+    FormSobre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormSobre));
+    const QString address = f->opened.isEmpty() ? QString() : f->opened.first();
+    QVERIFY(address.isEmpty());
+    const char *const names[] = {"imgSobre", "lbl1", "lbl2", "lbl3", "lbl4"};
+    for (const char *n : names) {
+        QWidget *widget = FormSobre->findChild<QWidget *>(QLatin1String(n));
+        QAccessibleInterface *a = reader(widget);
+        QVERIFY2(a, n);
+        QVERIFY2(a->role() == QAccessible::Link, qPrintable(QStringLiteral("%1: role %2").arg(QLatin1String(n)).arg(int(a->role()))));
+        QVERIFY2(!a->text(QAccessible::Name).isEmpty(), n);
+        QVERIFY2(a->text(QAccessible::Value).startsWith(QLatin1String("http://")), n);
+        QAccessibleActionInterface *act = a->actionInterface();
+        QVERIFY2(act && act->actionNames().contains(QAccessibleActionInterface::pressAction()), n);
+        const int before = f->opened.size();
+        act->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f->opened.size(), before + 1);
+        QCOMPARE(f->opened.last(), a->text(QAccessible::Value));
+    }
+    // The labels read their own texts.
+    QCOMPARE(reader(control<Tlbl>(FormSobre, "lbl2"))->text(QAccessible::Name), QStringLiteral("Developed by"));
+}
+
+void TestAccessibility::screenReaderPressesAFlag()
+{
+    TFormAliases *w = f->start();
+    QAccessibleInterface *a = reader(control<Timg>(w, "img2"));
+    QVERIFY(a && a->actionInterface());
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(settings().languageCode, 2);
+}
+
+void TestAccessibility::picturesAtEveryScale_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("scale");
+    const struct {
+        const char *name;
+        QSize size;
+    } pictures[] = {{"flag_br", {90, 51}}, {"flag_es", {90, 51}}, {"flag_us", {90, 51}},
+                    {"glyph_save", {32, 32}}, {"glyph_okall", {18, 18}}, {"about", {288, 190}}};
+    for (const auto &p : pictures)
+        for (qreal scale : {1.0, 1.5, 2.0})
+            QTest::addRow("%s at %g", p.name, scale) << p.name << p.size << scale;
+}
+
+void TestAccessibility::picturesAtEveryScale()
+{
+    QFETCH(QString, picture);
+    QFETCH(QSize, size);
+    QFETCH(qreal, scale);
+    const QIcon icon = artwork::picture(picture);
+    QVERIFY(!icon.isNull());
+    const QPixmap shown = icon.pixmap(size, scale);
+    // One device pixel per pixel of the screen: drawn at that scale, not a
+    // smaller picture blown up.
+    QCOMPARE(shown.size(), size * scale);
+    QCOMPARE(shown.devicePixelRatio(), scale);
+    const QString suffix = scale == 1.0 ? QString() : QStringLiteral("@%1x").arg(scale);
+    QImage drawn(QStringLiteral(":/pictures/%1%2.png").arg(picture, suffix));
+    drawn.setDevicePixelRatio(scale);
+    QCOMPARE(drawn.size(), size * scale);
+    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
+             drawn.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestAccessibility::longestAddressFits_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QString>("field");
+    for (int skin = 0; skin < skins::count(); ++skin)
+        for (const char *field : {"mscMeuIP", "mscIPConvidado"})
+            QTest::addRow("skin %d %s", skin, field) << skin << field;
+}
+
+void TestAccessibility::longestAddressFits()
+{
+    QFETCH(int, skin);
+    QFETCH(QString, field);
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    skins::loadFromStore(skin);
+    auto *edit = w->findChild<Tmsc *>(field);
+    QVERIFY(edit);
+    const QRect place = edit->geometry();
+    // Where the first character stands when it is the only one, and where it
+    // stands in the longest address with the cursor after the last: the same
+    // place unless the text was scrolled to make room.
+    edit->setFocus();
+    const auto firstCharacterAt = [edit](const QString &text) {
+        edit->setText(text);
+        edit->setCursorPosition(int(text.size()));
+        edit->grab(); // lays the text out as a paint does
+        edit->setCursorPosition(0);
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int alone = firstCharacterAt(QStringLiteral("2"));
+    QCOMPARE(firstCharacterAt(QStringLiteral("255.255.255.255")), alone);
+    QCOMPARE(edit->geometry(), place);
+}
+
+void TestAccessibility::focusMarkContrast_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QString>("stop");
+    const char *const stops[] = {"btnGravar", "btnSair", "mscMeuIP", "btnNovoIP", "mscIPConvidado",
+                                 "btnSobre", "StringGrid1", "BitBtnSkin", "pgc1"};
+    for (int skin = 0; skin < skins::count(); ++skin)
+        for (const char *stop : stops)
+            QTest::addRow("skin %d %s", skin, stop) << skin << stop;
+}
+
+void TestAccessibility::focusMarkContrast()
+{
+    QFETCH(int, skin);
+    QFETCH(QString, stop);
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    skins::loadFromStore(skin);
+    QWidget *target = w->findChild<QWidget *>(stop);
+    QVERIFY(target);
+    QWidget *elsewhere = stop == QLatin1String("btnGravar") ? control(w, "btnSair") : control(w, "btnGravar");
+    // The control and a 3-pixel ring round it, unfocused and focused.
+    const QRect area = QRect(target->mapTo(w, QPoint(0, 0)), target->size()).adjusted(-3, -3, 3, 3);
+    elsewhere->setFocus();
+    QVERIFY(!target->hasFocus());
+    const QImage before = w->grab(area).toImage();
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    // A field selects its text when entered: the mark must show without it.
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        edit->deselect();
+    const QImage after = w->grab(area).toImage();
+    const double ratio = markContrast(before, after, target->size());
+    qInfo("focus-mark-contrast skin %d %s %.2f", skin, qPrintable(stop), ratio);
+    QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+}
+
+void TestAccessibility::gridShowsTheFocusedCell()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n5.8.8.8 5.12.34.2\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (int skin = 0; skin < skins::count(); ++skin) {
+        skins::loadFromStore(skin);
+        QTableView *grid = control<QTableView>(w, "StringGrid1");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        // The current cell, focused, against the same cell with the focus
+        // elsewhere (the selection stays on it): the cell itself is marked.
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        const QImage focused = grid->viewport()->grab(cell).toImage();
+        control<QPushButton>(w, "btnGravar")->setFocus();
+        const QImage unfocused = grid->viewport()->grab(cell).toImage();
+        const double ratio = markContrast(unfocused, focused, QSize(cell.width() / 2, cell.height() / 2));
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("skin %1: %2:1").arg(skin).arg(ratio)));
+    }
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
