@@ -115,46 +115,40 @@ int createTemporary(const QByteArray &path, QByteArray *created)
     return fd;
 }
 
-ssize_t readSome(int fd, void *buffer, size_t size)
-{
-    bool half = false;
-    if (ask(Call::Read, &half))
-        return -1;
-    if (half && size > 1)
-        size /= 2;
-    ssize_t got;
-    do
-        got = ::read(fd, buffer, size);
-    while (got < 0 && errno == EINTR);
-    return got;
-}
+namespace {
 
-ssize_t readAt(int fd, void *buffer, size_t size, off_t offset)
+// One read or write through the fault seam: the seam may fail it or let only
+// half of it through; an interrupted call is made again.
+template <class Transfer>
+ssize_t transfer(Call call, size_t size, Transfer &&io)
 {
     bool half = false;
-    if (ask(Call::Read, &half))
-        return -1;
-    if (half && size > 1)
-        size /= 2;
-    ssize_t got;
-    do
-        got = ::pread(fd, buffer, size, offset);
-    while (got < 0 && errno == EINTR);
-    return got;
-}
-
-ssize_t writeSome(int fd, const void *buffer, size_t size)
-{
-    bool half = false;
-    if (ask(Call::Write, &half))
+    if (ask(call, &half))
         return -1;
     if (half && size > 1)
         size /= 2;
     ssize_t done;
     do
-        done = ::write(fd, buffer, size);
+        done = io(size);
     while (done < 0 && errno == EINTR);
     return done;
+}
+
+} // namespace
+
+ssize_t readSome(int fd, void *buffer, size_t size)
+{
+    return transfer(Call::Read, size, [&](size_t n) { return ::read(fd, buffer, n); });
+}
+
+ssize_t readAt(int fd, void *buffer, size_t size, off_t offset)
+{
+    return transfer(Call::Read, size, [&](size_t n) { return ::pread(fd, buffer, n, offset); });
+}
+
+ssize_t writeSome(int fd, const void *buffer, size_t size)
+{
+    return transfer(Call::Write, size, [&](size_t n) { return ::write(fd, buffer, n); });
 }
 
 int syncData(int fd)
