@@ -65,11 +65,7 @@ bool measure(const std::string &app, int rounds, Figures *out)
 int main(int argc, char *argv[])
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::string dir = argv[0];
-    dir = dir.find('/') == std::string::npos ? std::string(".") : dir.substr(0, dir.rfind('/'));
-    char resolved[PATH_MAX];
-    if (realpath(dir.c_str(), resolved))
-        dir = resolved;
+    const std::string dir = programFolder(argv[0]);
     const std::string app = dir + "/corvisel_startup";
 
     // On disk, not in memory: /var/tmp.

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -54,6 +57,18 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The folder a benchmark's own program lies in (absolute), where its
+// children are built too.
+std::string programFolder(const char *argv0)
+{
+    std::string dir = argv0;
+    dir = dir.find('/') == std::string::npos ? std::string(".") : dir.substr(0, dir.rfind('/'));
+    char resolved[PATH_MAX];
+    if (realpath(dir.c_str(), resolved))
+        dir = resolved;
+    return dir;
 }
 
 } // namespace
