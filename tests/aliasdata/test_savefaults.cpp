@@ -184,7 +184,9 @@ void TestSaveFaults::failureAtEveryStep_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("ENOSPC") << ENOSPC << "No space left on device";
     QTest::newRow("EIO") << EIO << "Input/output error";
+#ifdef EDQUOT // not on Windows
     QTest::newRow("EDQUOT") << EDQUOT << "Disk quota exceeded";
+#endif
 }
 
 void TestSaveFaults::failureAtEveryStep()

@@ -3,7 +3,9 @@
 // file that cannot be read. The window must open, an unreadable file must be
 // reported once, and a save afterwards must not lose anything that was read.
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <memory>
 
@@ -142,8 +144,12 @@ void TestBadInput::badFile()
     } else if (kind == QLatin1String("directory")) {
         QVERIFY(QDir().mkdir(name));
     } else {
+#ifdef _WIN32
+        QSKIP("Linux only: Windows has no file that its owner cannot read");
+#else
         if (geteuid() == 0)
             QSKIP("root reads files without read permission");
+#endif
         original = realLines;
         AppFixture::write(name, original);
         // No rights at all, or only the owner's write right (what "chmod a-r"
