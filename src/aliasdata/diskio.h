@@ -56,6 +56,10 @@ int factsOf(const QString &path, Facts *facts);
 int factsOf(int fd, Facts *facts);
 // True when the user may both read and write the file.
 bool mayReadAndWrite(const QString &path);
+// 0 when nothing keeps the file from being replaced now; -1 with errno
+// EBUSY when another program holds it open without letting it be replaced
+// (Windows; never on Linux).
+int mayReplace(const QString &path);
 
 // Opened for reading without ever waiting (a FIFO or a device put in the
 // file's place opens at once and is turned away by its facts).

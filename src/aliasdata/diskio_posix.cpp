@@ -81,6 +81,8 @@ bool mayReadAndWrite(const QString &path)
     return ::access(native(path).constData(), R_OK | W_OK) == 0;
 }
 
+int mayReplace(const QString &) { return 0; }
+
 int openForReading(const QString &path) { return openNative(native(path), O_RDONLY | O_NONBLOCK | O_NOCTTY); }
 
 int openForWriting(const QString &path) { return openNative(native(path), O_WRONLY | O_NOCTTY); }

@@ -124,6 +124,21 @@ int factsOf(int fd, Facts *facts)
 
 bool mayReadAndWrite(const QString &path) { return _waccess(native(path).c_str(), 06) == 0; }
 
+int mayReplace(const QString &path)
+{
+    // What a replace needs: the right to delete the old file, which a
+    // program that opened it without sharing that right denies.
+    HANDLE h = CreateFileW(native(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        errno = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? EBUSY : errnoOf(error);
+        return -1;
+    }
+    CloseHandle(h);
+    return 0;
+}
+
 int openForReading(const QString &path) { return openNative(path, _O_RDONLY); }
 
 int openForWriting(const QString &path) { return openNative(path, _O_WRONLY); }

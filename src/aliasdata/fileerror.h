@@ -27,6 +27,7 @@ inline constexpr char NotRegular[] = "Not a regular file";
 inline constexpr char NotLoaded[] = "It could not be read when it was loaded, so it is kept as it is";
 inline constexpr char WrittenShort[] = "The file was not written in full";
 inline constexpr char FolderBusy[] = "Another program is saving in this folder";
+inline constexpr char InUse[] = "Another program has it open";
 inline constexpr char Shortened[] = "Another program shortened it while Corvisel was showing it; start Corvisel again";
 
 // The file's absolute name, with '/' between folders.

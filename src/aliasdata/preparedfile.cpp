@@ -117,6 +117,11 @@ Target inspect(const QString &fileName)
     // never loaded: replacing it would lose what it holds.
     if (!t.facts.ownerWritable || !diskio::mayReadAndWrite(t.path))
         failErrno("Cannot create file", fileName, EACCES);
+    if (diskio::mayReplace(t.path) != 0) {
+        if (errno == EBUSY)
+            fail("Cannot write file", fileName, InUse);
+        failErrno("Cannot write file", fileName, errno);
+    }
 
     // Still what was loaded or last saved? The content decides where it was
     // hashed; otherwise size, times and identity.

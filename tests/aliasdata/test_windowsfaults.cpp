@@ -28,9 +28,12 @@ void TestWindowsFaults::failedSaveKeepsFiles_data()
 {
     QTest::addColumn<QString>("blocked");
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
     for (const char *name : {AliasFileName, SettingsFileName}) {
-        QTest::addRow("%s held open by another program", name) << QString(name) << "open";
-        QTest::addRow("%s read-only attribute", name) << QString(name) << "read-only";
+        QTest::addRow("%s held open by another program", name)
+            << QString(name) << "open" << "Cannot write file \"%1\". Another program has it open";
+        QTest::addRow("%s read-only attribute", name)
+            << QString(name) << "read-only" << "Cannot create file \"%1\". Permission denied";
     }
 }
 
@@ -41,6 +44,7 @@ void TestWindowsFaults::failedSaveKeepsFiles()
 #else
     QFETCH(QString, blocked);
     QFETCH(QString, kind);
+    QFETCH(QString, message);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -76,18 +80,16 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     host.field = "5.1.1.1";
     settings.languageCode = 1;
     table.setGuest(1, "new");
-    bool failed = false;
+    QString error;
     try {
         saveAliasData(table, settings, host);
     } catch (const FileError &e) {
-        failed = true;
-        const QString message = QString::fromUtf8(e.what());
-        QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(blocked))),
-                 qPrintable(message));
+        error = QString::fromUtf8(e.what());
     }
     if (held != INVALID_HANDLE_VALUE)
         CloseHandle(held);
-    QVERIFY2(failed, "the save did not fail");
+    QVERIFY2(!error.isEmpty(), "the save did not fail");
+    QCOMPARE(error, message.arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(blocked))));
 
     QCOMPARE(host.calls, QStringList());
     QCOMPARE(table.guest(1), Text("new"));
@@ -99,7 +101,8 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     QCOMPARE(read(AliasFileName), oldAliases);
     QCOMPARE(read(SettingsFileName), oldSettings);
     // No temporary file is left behind.
-    QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{AliasFileName, SettingsFileName}));
 #endif
 }
 

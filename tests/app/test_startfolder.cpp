@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 
 #include "app/startfolder.h"
 #include "appfixture.h"
@@ -88,6 +89,7 @@ private slots:
     void existingUserFolderIsKeptAsItIs();
     void folderThatCannotBeMadeIsReported_data();
     void folderThatCannotBeMadeIsReported();
+    void userFolderOnWindows();
 
 private:
     std::unique_ptr<AppFixture> f;
@@ -97,6 +99,9 @@ private:
 
 void TestStartFolder::menuEntrySavesIntoTheUserFolder()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: the desktop menu entry");
+#else
     // Started from the menu in a folder that holds a shell's alias file:
     // that file is neither shown nor rewritten, and the save lands in the
     // per-user folder.
@@ -123,6 +128,7 @@ void TestStartFolder::menuEntrySavesIntoTheUserFolder()
     QVERIFY(QFileInfo::exists(expected + QStringLiteral("/meuip.txt")));
     QCOMPARE(AppFixture::read(launcherFolder + QStringLiteral("/aliases.txt")), shellAliases);
     QVERIFY(!QFileInfo::exists(launcherFolder + QStringLiteral("/meuip.txt")));
+#endif
 }
 
 void TestStartFolder::userFolderLocation_data()
@@ -139,6 +145,9 @@ void TestStartFolder::userFolderLocation_data()
 
 void TestStartFolder::userFolderLocation()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: the XDG base directories (on Windows: userFolderOnWindows)");
+#else
     QFETCH(QByteArray, dataHome);
     QFETCH(QString, expected);
     if (dataHome == "<unset>")
@@ -157,6 +166,7 @@ void TestStartFolder::userFolderLocation()
     // The user's pairs are nobody else's business.
     QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
     QVERIFY(!QFileInfo::exists(home->path() + QStringLiteral("/relative")));
+#endif
 }
 
 void TestStartFolder::terminalKeepsTheCurrentFolder_data()
@@ -183,6 +193,9 @@ void TestStartFolder::terminalKeepsTheCurrentFolder()
 
 void TestStartFolder::existingUserFolderIsKeptAsItIs()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: the XDG base directories and permission bits");
+#else
     const QString folder = home->path() + QStringLiteral("/.local/share/corvisel");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -194,6 +207,7 @@ void TestStartFolder::existingUserFolderIsKeptAsItIs()
     QCOMPARE(QDir::currentPath(), folder);
     QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ReadGroup);
     QCOMPARE(guest(f->start(false), 1), QStringLiteral("5.1.1.1"));
+#endif
 }
 
 void TestStartFolder::folderThatCannotBeMadeIsReported_data()
@@ -207,6 +221,9 @@ void TestStartFolder::folderThatCannotBeMadeIsReported_data()
 
 void TestStartFolder::folderThatCannotBeMadeIsReported()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: the XDG base directories");
+#else
     QFETCH(QByteArray, blocker);
     QFETCH(QByteArray, dataHome);
     const QString blockerPath = home->path() + QString::fromLatin1(blocker);
@@ -220,6 +237,29 @@ void TestStartFolder::folderThatCannotBeMadeIsReported()
     QCOMPARE(QDir::currentPath(), before);
     QVERIFY2(error.contains(userFolder()), qPrintable(error));
     QCOMPARE(AppFixture::read(blockerPath), QByteArray("not a folder"));
+#endif
+}
+
+// On Windows the option leads to the user's local application data folder
+// (in Qt's test mode a scratch folder stands in for it).
+void TestStartFolder::userFolderOnWindows()
+{
+#ifndef _WIN32
+    QSKIP("Windows only: the local application data folder");
+#else
+    QStandardPaths::setTestModeEnabled(true);
+    auto restore = qScopeGuard([] { QStandardPaths::setTestModeEnabled(false); });
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QVERIFY(!data.isEmpty());
+    QCOMPARE(userFolder(), data + QStringLiteral("/corvisel"));
+    QString error;
+    QVERIFY2(enterStartFolder({"corvisel", "--user-folder"}, &error), qPrintable(error));
+    QCOMPARE(QDir::currentPath(), userFolder());
+    click(f->start(false), "btnGravar");
+    QVERIFY(QFileInfo::exists(userFolder() + QStringLiteral("/meuip.txt")));
+    QDir::setCurrent(QDir::tempPath()); // Windows removes no folder in use
+    QDir(userFolder()).removeRecursively();
+#endif
 }
 
 QTEST_MAIN(TestStartFolder)

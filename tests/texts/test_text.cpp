@@ -2,6 +2,10 @@
 
 #include "texts/text.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace corvisel;
 
 class TestText : public QObject
@@ -132,12 +136,19 @@ void TestText::unmappedCharacters()
     QCOMPARE(fromUi(QStringLiteral("a\u0100b")), QByteArray("a?b"));
     QCOMPARE(fromUi(QString::fromUcs4(U"\U0001F600")), QByteArray("?"));
 
-    // The program's own table reads every byte as Qt's Windows-1252 codec does.
+    // The program's own table reads every byte as the system's Windows-1252
+    // converter does: Windows's own, or Qt's (through ICU) elsewhere.
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
+#ifdef _WIN32
+    wchar_t wide[256];
+    QCOMPARE(MultiByteToWideChar(1252, 0, all.constData(), 256, wide, 256), 256);
+    QCOMPARE(toUi(all), QString::fromWCharArray(wide, 256));
+#else
     QStringDecoder qtDecoder("windows-1252");
     QCOMPARE(toUi(all), QString(qtDecoder(all)));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestText)
