@@ -4,19 +4,25 @@
 // bytes; messages are the program's own texts (texts.h).
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include "texts/text.h"
 
 namespace corvisel {
 namespace msc {
+Q_NAMESPACE
 
-enum Alignment { taLeftJustify, taRightJustify, taCenter };
-enum CharCase { ecNormal, ecUpperCase, ecLowerCase };
+// The field's two enumerated properties, for the rules and for Tmsc, whose
+// forms set them by these names (corvisel::msc::taCenter).
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+Q_ENUM_NS(TAlignment)
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
 
 // The field's properties as the rules read them.
 struct Props {
-    Alignment alignment = taLeftJustify;
+    TAlignment alignment = taLeftJustify;
     bool espacoDuplo = false;
     bool espacoInicial = false;
     bool espacos = true;
@@ -29,7 +35,7 @@ struct Props {
     bool codigo = false;
     bool comZeros = false;
     bool password = false;
-    CharCase charCase = ecNormal;
+    TEditCharCase charCase = ecNormal;
 };
 
 // Character classes: letters A-Z and a-z, digits 0-9, the five accented
