@@ -254,10 +254,10 @@ void Tmsc::typeCharacter(char32_t ch)
         return;
 
     switch (r.ch) {
-    case 1: // Ctrl+A
+    case msc::CtrlA:
         selectAll();
         return;
-    case 3: // Ctrl+C
+    case msc::CtrlC:
         copy();
         return;
     default:
@@ -266,16 +266,16 @@ void Tmsc::typeCharacter(char32_t ch)
     if (isReadOnly())
         return;
     switch (r.ch) {
-    case 8:
+    case msc::Backspace:
         backspace();
         return;
-    case 22: // Ctrl+V
+    case msc::CtrlV:
         pasteFrom(QClipboard::Clipboard);
         return;
-    case 24: // Ctrl+X
+    case msc::CtrlX:
         cut();
         return;
-    case 26: // Ctrl+Z
+    case msc::CtrlZ:
         undo();
         return;
     default:
@@ -367,7 +367,7 @@ void Tmsc::keyPressEvent(QKeyEvent *e)
         baseWithoutText();
         return;
     case Qt::Key_Backspace:
-        typeCharacter(8);
+        typeCharacter(msc::Backspace);
         return;
     default:
         break;

@@ -20,6 +20,10 @@ Q_ENUM_NS(TAlignment)
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 Q_ENUM_NS(TEditCharCase)
 
+// The control characters the rules and the field tell apart; Ctrl and a
+// letter types the letter's place in the alphabet (Ctrl+A is 1).
+inline constexpr unsigned char CtrlA = 1, CtrlC = 3, Backspace = 8, CtrlV = 22, CtrlX = 24, CtrlZ = 26;
+
 // The field's properties as the rules read them.
 struct Props {
     TAlignment alignment = taLeftJustify;
