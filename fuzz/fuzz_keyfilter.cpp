@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     p.comZeros = flags & 256;
     p.password = flags & 512;
     p.charCase = (flags & 1024) ? msc::ecUpperCase : msc::ecNormal;
-    p.alignment = static_cast<msc::Alignment>(data[2] % 3);
+    p.alignment = static_cast<msc::TAlignment>(data[2] % 3);
     const int maxLength = data[3] % 64;
     const size_t permitted = data[4] % 4;
     const size_t doubled = data[5] % 4;

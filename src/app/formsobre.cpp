@@ -181,12 +181,9 @@ void TFormSobre::timerEvent(QTimerEvent *event)
         QDialog::timerEvent(event);
         return;
     }
-    if (m_centred) {
-        // Placed once framed; placed again if the window manager moved it.
-        const QPoint centre = screen() ? screen()->availableGeometry().center() : QPoint();
-        if ((frameGeometry().center() - centre).manhattanLength() > 2)
-            m_centred = false;
-    }
+    // Placed once framed; placed again if the window manager moved it.
+    if (m_centred && !isCentredOnScreen(this))
+        m_centred = false;
     fitToDesign();
     if (!isVisible() || ++m_fitTries > 25)
         m_fitTimer.stop();
@@ -236,12 +233,10 @@ void TFormSobre::fitToDesign()
     if (framed)
         m_frame = frame;
     if (!m_centred) {
-        placeOnScreen(frame);
+        centreOnScreen(this, frame);
         m_centred = framed;
     }
 }
-
-void TFormSobre::placeOnScreen(const QMargins &frame) { centreOnScreen(this, frame); }
 
 void TFormSobre::keyPressEvent(QKeyEvent *event)
 {

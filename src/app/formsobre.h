@@ -40,7 +40,6 @@ protected:
 private:
     QMargins frameMargins() const;
     void fitToDesign();
-    void placeOnScreen(const QMargins &frame);
 
     QBasicTimer m_fitTimer;
     int m_fitTries = 0;

@@ -5,34 +5,19 @@
 #include <QStylePainter>
 
 #include "controls/fonts.h"
-#include "platform/platform.h"
 #include "texts/texts.h"
 
 namespace corvisel {
 
 Tbtn::Tbtn(QWidget *parent)
-    : QPushButton(parent)
+    : QPushButton(parent), ControlHint(this, toUi(texts::buttonHint()))
 {
     setCursor(Qt::PointingHandCursor);
-    m_hint = toUi(texts::buttonHint());
-    updateToolTip();
     setFont(fonts::courierDefault(font(), false));
     resize(73, 21);
     // Enter clicks the focused button, as on the platform the library
     // comes from, also outside dialogs.
     setAutoDefault(true);
-}
-
-void Tbtn::setHint(const QString &hint)
-{
-    m_hint = hint;
-    updateToolTip();
-}
-
-void Tbtn::setShowHint(bool show)
-{
-    m_showHint = show;
-    updateToolTip();
 }
 
 void Tbtn::setSpacing(int pixels)
@@ -42,15 +27,10 @@ void Tbtn::setSpacing(int pixels)
     update();
 }
 
-void Tbtn::updateToolTip() { setToolTip(m_showHint ? m_hint : QString()); }
-
 void Tbtn::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        platform().requestHelp(m_helpContext);
-        event->accept();
+    if (takeHelpKey(event))
         return;
-    }
     emit keyDown(event->key());
     QPushButton::keyPressEvent(event);
 }

@@ -5,9 +5,11 @@
 
 #include <QPushButton>
 
+#include "controls/controlhelp.h"
+
 namespace corvisel {
 
-class Tbtn : public QPushButton
+class Tbtn : public QPushButton, public ControlHint
 {
     Q_OBJECT
     Q_PROPERTY(int helpContext READ helpContext WRITE setHelpContext)
@@ -18,12 +20,6 @@ class Tbtn : public QPushButton
 public:
     explicit Tbtn(QWidget *parent = nullptr);
 
-    int helpContext() const { return m_helpContext; }
-    void setHelpContext(int context) { m_helpContext = context; }
-    QString hint() const { return m_hint; }
-    void setHint(const QString &hint);
-    bool showHint() const { return m_showHint; }
-    void setShowHint(bool show);
     // Pixels between the glyph and the caption.
     int spacing() const { return m_spacing; }
     void setSpacing(int pixels);
@@ -37,11 +33,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void updateToolTip();
-
-    int m_helpContext = 1;
-    QString m_hint;
-    bool m_showHint = true;
     int m_spacing = 1;
 };
 

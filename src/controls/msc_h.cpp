@@ -24,9 +24,6 @@ struct Tmsc::Private {
     msc::Props props;
     bool autoSelect = true;
     int maxLength = 0;
-    int helpContext = 1;
-    QString hint;
-    bool showHint = true;
     Text plain;
     // A text too long to show: kept whole here while the field shows it
     // cut (shown), until the field's text changes.
@@ -34,10 +31,9 @@ struct Tmsc::Private {
     QString shown;
 };
 
-Tmsc::Tmsc(QWidget *parent) : QLineEdit(parent), d(new Private)
+Tmsc::Tmsc(QWidget *parent)
+    : QLineEdit(parent), ControlHint(this, toUi(texts::fieldHint())), d(new Private)
 {
-    d->hint = toUi(texts::fieldHint());
-    setToolTip(d->hint);
     setFont(fonts::courierDefault(font(), true));
     resize(121, 21);
     // The field's own MaxLength (0, no limit) governs typing; the line
@@ -52,57 +48,55 @@ Tmsc::~Tmsc() { delete d; }
 
 // --- Properties ------------------------------------------------------------
 
-Tmsc::TAlignment Tmsc::alignmentMode() const { return TAlignment(d->props.alignment); }
+namespace {
 
-void Tmsc::setAlignmentMode(TAlignment v)
+// Sets one of the flags a code keeps to itself: nothing happens when the
+// flag already has the value, and while the field is a code the change is
+// refused with the message. True when the flag was changed.
+bool setUnlessCode(msc::Props &props, bool msc::Props::*flag, bool value, Text (*refused)())
 {
-    if (msc::Alignment(v) == d->props.alignment)
+    if (props.*flag == value)
+        return false;
+    if (props.codigo) {
+        MessageBox::plain(refused());
+        return false;
+    }
+    props.*flag = value;
+    return true;
+}
+
+} // namespace
+
+msc::TAlignment Tmsc::alignmentMode() const { return d->props.alignment; }
+
+void Tmsc::setAlignmentMode(msc::TAlignment v)
+{
+    if (v == d->props.alignment)
         return;
-    if (v == taCenter && d->props.codigo) {
+    if (v == msc::taCenter && d->props.codigo) {
         MessageBox::plain(texts::codeAlignmentRefused());
         return;
     }
-    d->props.alignment = msc::Alignment(v);
+    d->props.alignment = v;
     applyAlignment();
 }
 
 bool Tmsc::espacoDuplo() const { return d->props.espacoDuplo; }
-
 void Tmsc::setEspacoDuplo(bool v)
 {
-    if (v == d->props.espacoDuplo)
-        return;
-    if (d->props.codigo) {
-        MessageBox::plain(texts::codeSpacesRefused());
-        return;
-    }
-    d->props.espacoDuplo = v;
+    setUnlessCode(d->props, &msc::Props::espacoDuplo, v, texts::codeSpacesRefused);
 }
 
 bool Tmsc::espacoInicial() const { return d->props.espacoInicial; }
-
 void Tmsc::setEspacoInicial(bool v)
 {
-    if (v == d->props.espacoInicial)
-        return;
-    if (d->props.codigo) {
-        MessageBox::plain(texts::codeSpacesRefused());
-        return;
-    }
-    d->props.espacoInicial = v;
+    setUnlessCode(d->props, &msc::Props::espacoInicial, v, texts::codeSpacesRefused);
 }
 
 bool Tmsc::espacos() const { return d->props.espacos; }
-
 void Tmsc::setEspacos(bool v)
 {
-    if (v == d->props.espacos)
-        return;
-    if (d->props.codigo) {
-        MessageBox::plain(texts::codeSpacesRefused());
-        return;
-    }
-    d->props.espacos = v;
+    setUnlessCode(d->props, &msc::Props::espacos, v, texts::codeSpacesRefused);
 }
 
 bool Tmsc::letras() const { return d->props.letras; }
@@ -120,14 +114,7 @@ bool Tmsc::acentos() const { return d->props.acentos; }
 
 void Tmsc::setAcentos(bool v)
 {
-    if (v == d->props.acentos)
-        return;
-    if (d->props.codigo) {
-        MessageBox::plain(texts::codeAccentsRefused());
-        return;
-    }
-    d->props.acentos = v;
-    if (v)
+    if (setUnlessCode(d->props, &msc::Props::acentos, v, texts::codeAccentsRefused) && v)
         d->props.letras = true;
 }
 
@@ -159,29 +146,12 @@ bool Tmsc::comZeros() const { return d->props.comZeros; }
 void Tmsc::setComZeros(bool v) { d->props.comZeros = v; }
 bool Tmsc::password() const { return d->props.password; }
 void Tmsc::setPassword(bool v) { d->props.password = v; }
-Tmsc::TEditCharCase Tmsc::charCase() const { return TEditCharCase(d->props.charCase); }
-void Tmsc::setCharCase(TEditCharCase v) { d->props.charCase = msc::CharCase(v); }
+msc::TEditCharCase Tmsc::charCase() const { return d->props.charCase; }
+void Tmsc::setCharCase(msc::TEditCharCase v) { d->props.charCase = v; }
 bool Tmsc::autoSelect() const { return d->autoSelect; }
 void Tmsc::setAutoSelect(bool v) { d->autoSelect = v; }
 int Tmsc::maxLengthValue() const { return d->maxLength; }
 void Tmsc::setMaxLengthValue(int v) { d->maxLength = qMax(0, v); }
-int Tmsc::helpContext() const { return d->helpContext; }
-void Tmsc::setHelpContext(int v) { d->helpContext = v; }
-QString Tmsc::hint() const { return d->hint; }
-
-void Tmsc::setHint(const QString &v)
-{
-    d->hint = v;
-    setToolTip(d->showHint ? v : QString());
-}
-
-bool Tmsc::showHint() const { return d->showHint; }
-
-void Tmsc::setShowHint(bool v)
-{
-    d->showHint = v;
-    setToolTip(v ? d->hint : QString());
-}
 
 Text Tmsc::text1252() const
 {
@@ -284,10 +254,10 @@ void Tmsc::typeCharacter(char32_t ch)
         return;
 
     switch (r.ch) {
-    case 1: // Ctrl+A
+    case msc::CtrlA:
         selectAll();
         return;
-    case 3: // Ctrl+C
+    case msc::CtrlC:
         copy();
         return;
     default:
@@ -296,16 +266,16 @@ void Tmsc::typeCharacter(char32_t ch)
     if (isReadOnly())
         return;
     switch (r.ch) {
-    case 8:
+    case msc::Backspace:
         backspace();
         return;
-    case 22: // Ctrl+V
+    case msc::CtrlV:
         pasteFrom(QClipboard::Clipboard);
         return;
-    case 24: // Ctrl+X
+    case msc::CtrlX:
         cut();
         return;
-    case 26: // Ctrl+Z
+    case msc::CtrlZ:
         undo();
         return;
     default:
@@ -366,11 +336,8 @@ int latinLetterKey(const QKeyEvent *e)
 void Tmsc::keyPressEvent(QKeyEvent *e)
 {
     const int key = e->key();
-    if (key == Qt::Key_F1) {
-        platform().requestHelp(d->helpContext);
-        e->accept();
+    if (takeHelpKey(e))
         return;
-    }
     emit keyDown(key);
     e->accept();
 
@@ -400,7 +367,7 @@ void Tmsc::keyPressEvent(QKeyEvent *e)
         baseWithoutText();
         return;
     case Qt::Key_Backspace:
-        typeCharacter(8);
+        typeCharacter(msc::Backspace);
         return;
     default:
         break;
@@ -558,8 +525,6 @@ void Tmsc::runExitSteps()
 }
 
 // --- Mouse and menu --------------------------------------------------------
-
-void Tmsc::mousePressEvent(QMouseEvent *e) { QLineEdit::mousePressEvent(e); }
 
 void Tmsc::mouseReleaseEvent(QMouseEvent *e)
 {

@@ -8,16 +8,17 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include "controls/controlhelp.h"
 #include "controls/msc_rules.h"
 #include "texts/text.h"
 
 namespace corvisel {
 
-class Tmsc : public QLineEdit
+class Tmsc : public QLineEdit, public ControlHint
 {
     Q_OBJECT
     // The thirteen published properties, in their stored order.
-    Q_PROPERTY(TAlignment Alignment READ alignmentMode WRITE setAlignmentMode)
+    Q_PROPERTY(corvisel::msc::TAlignment Alignment READ alignmentMode WRITE setAlignmentMode)
     Q_PROPERTY(bool EspacoDuplo READ espacoDuplo WRITE setEspacoDuplo)
     Q_PROPERTY(bool EspacoInicial READ espacoInicial WRITE setEspacoInicial)
     Q_PROPERTY(bool Espacos READ espacos WRITE setEspacos)
@@ -32,16 +33,11 @@ class Tmsc : public QLineEdit
     Q_PROPERTY(bool Password READ password WRITE setPassword)
 
 public:
-    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-    Q_ENUM(TAlignment)
-    enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
-    Q_ENUM(TEditCharCase)
-
     explicit Tmsc(QWidget *parent = nullptr);
     ~Tmsc() override;
 
-    TAlignment alignmentMode() const;
-    void setAlignmentMode(TAlignment value);
+    msc::TAlignment alignmentMode() const;
+    void setAlignmentMode(msc::TAlignment value);
     bool espacoDuplo() const;
     void setEspacoDuplo(bool value);
     bool espacoInicial() const;
@@ -68,8 +64,8 @@ public:
     void setPassword(bool value);
 
     // Inherited values the rules read.
-    TEditCharCase charCase() const;
-    void setCharCase(TEditCharCase value);
+    msc::TEditCharCase charCase() const;
+    void setCharCase(msc::TEditCharCase value);
     bool autoSelect() const;
     void setAutoSelect(bool value);
     // The field's MaxLength: 0 means no limit. It limits typing and pasting;
@@ -77,12 +73,6 @@ public:
     // at its largest value and is not meant to be changed.
     int maxLengthValue() const;
     void setMaxLengthValue(int value);
-    int helpContext() const;
-    void setHelpContext(int value);
-    QString hint() const;
-    void setHint(const QString &value);
-    bool showHint() const;
-    void setShowHint(bool value);
 
     // The text as Windows-1252 bytes; setting it puts exactly these
     // characters into the field, unfiltered.
@@ -113,7 +103,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;

@@ -7,10 +7,6 @@ namespace msc {
 
 namespace {
 
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kCtrlV = 22;
-
 bool permitted(const Props &p, unsigned char c) { return p.caractersPermitidos.contains(char(c)); }
 
 bool letterOrDigit(unsigned char c) { return isLetter(c) || isDigit(c); }
@@ -46,12 +42,12 @@ KeyResult filterKey(const Props &p, unsigned char ch, Text *plainCopy)
         return refuse(texts::characterRefused(ch));
     if (!p.numeros && isDigit(ch) && !permitted(p, ch))
         return refuse(texts::characterRefused(ch));
-    if (!p.livre && ch != kCtrlC && ch != kCtrlV && ch != kBackspace && !isLetter(ch) && !isDigit(ch)
+    if (!p.livre && ch != CtrlC && ch != CtrlV && ch != Backspace && !isLetter(ch) && !isDigit(ch)
         && !isAccent(ch) && !permitted(p, ch))
         return refuse(texts::characterRefused(ch));
 
     if (p.password) {
-        if (ch == kBackspace) {
+        if (ch == Backspace) {
             if (plainCopy && !plainCopy->isEmpty())
                 plainCopy->chop(1);
         } else {

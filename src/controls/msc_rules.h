@@ -4,19 +4,29 @@
 // bytes; messages are the program's own texts (texts.h).
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include "texts/text.h"
 
 namespace corvisel {
 namespace msc {
+Q_NAMESPACE
 
-enum Alignment { taLeftJustify, taRightJustify, taCenter };
-enum CharCase { ecNormal, ecUpperCase, ecLowerCase };
+// The field's two enumerated properties, for the rules and for Tmsc, whose
+// forms set them by these names (corvisel::msc::taCenter).
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+Q_ENUM_NS(TAlignment)
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
+
+// The control characters the rules and the field tell apart; Ctrl and a
+// letter types the letter's place in the alphabet (Ctrl+A is 1).
+inline constexpr unsigned char CtrlA = 1, CtrlC = 3, Backspace = 8, CtrlV = 22, CtrlX = 24, CtrlZ = 26;
 
 // The field's properties as the rules read them.
 struct Props {
-    Alignment alignment = taLeftJustify;
+    TAlignment alignment = taLeftJustify;
     bool espacoDuplo = false;
     bool espacoInicial = false;
     bool espacos = true;
@@ -29,7 +39,7 @@ struct Props {
     bool codigo = false;
     bool comZeros = false;
     bool password = false;
-    CharCase charCase = ecNormal;
+    TEditCharCase charCase = ecNormal;
 };
 
 // Character classes: letters A-Z and a-z, digits 0-9, the five accented

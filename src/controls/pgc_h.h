@@ -11,11 +11,13 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include "controls/controlhelp.h"
+
 namespace corvisel {
 
 class Timg;
 
-class Tpgc : public QTabWidget
+class Tpgc : public QTabWidget, public ControlHelp
 {
     Q_OBJECT
     Q_PROPERTY(int helpContext READ helpContext WRITE setHelpContext)
@@ -23,9 +25,6 @@ class Tpgc : public QTabWidget
 
 public:
     explicit Tpgc(QWidget *parent = nullptr);
-
-    int helpContext() const { return m_helpContext; }
-    void setHelpContext(int context) { m_helpContext = context; }
 
     // Hides or shows the tab row (every page's tab at once).
     void setTabsVisible(bool visible);
@@ -46,7 +45,6 @@ protected:
 private:
     void showMark();
 
-    int m_helpContext = 1;
     QList<QPointer<Timg>> m_choices;
     int m_marked = 0;
 };

@@ -69,30 +69,50 @@ Colour mix(const Colour &a, const Colour &b, double t)
 
 double lum(const Colour &c) { return relativeLuminance(rgb(c)); }
 
+// Whether c has a contrast of at least goal against each of others.
+bool contrasts(const Colour &c, const std::vector<Colour> &others, double goal)
+{
+    for (const Colour &other : others)
+        if (contrastRatio(rgb(c), rgb(other)) < goal)
+            return false;
+    return true;
+}
+
+// c if it contrasts with others by goal, or else the nearest colour to it
+// that does, moving in steps of 1% towards first and then towards second
+// (both tried at each step); empty when none does.
+Colour nearestContrasting(const Colour &c, const std::vector<Colour> &others, double goal, const char *first,
+                          const char *second)
+{
+    if (contrasts(c, others, goal))
+        return c;
+    for (int step = 1; step <= 100; ++step)
+        for (const char *target : {first, second}) {
+            const Colour m = mix(c, target, step / 100.0);
+            if (contrasts(m, others, goal))
+                return m;
+        }
+    return Colour();
+}
+
+std::string joined(const std::vector<Colour> &colours)
+{
+    std::string list;
+    for (const Colour &c : colours)
+        list += " " + c;
+    return list;
+}
+
 // fg, or the nearest colour towards black or white that reads on every bg.
 Colour readable(const Colour &fg, const std::vector<Colour> &bgs)
 {
     constexpr double Goal = 4.7;
-    const auto readsOnAll = [&bgs](const Colour &c) {
-        for (const Colour &bg : bgs)
-            if (contrastRatio(rgb(c), rgb(bg)) < Goal)
-                return false;
-        return true;
-    };
-    if (readsOnAll(fg))
-        return fg;
     const bool darkText = lum(fg) < 0.18;
-    const char *const targets[2] = {darkText ? "#000000" : "#ffffff", darkText ? "#ffffff" : "#000000"};
-    for (int step = 1; step <= 100; ++step)
-        for (const char *target : targets) {
-            const Colour c = mix(fg, target, step / 100.0);
-            if (readsOnAll(c))
-                return c;
-        }
-    std::string list;
-    for (const Colour &bg : bgs)
-        list += " " + bg;
-    fail("no readable colour for " + fg + " on" + list);
+    const Colour c = nearestContrasting(fg, bgs, Goal, darkText ? "#000000" : "#ffffff",
+                                        darkText ? "#ffffff" : "#000000");
+    if (c.empty())
+        fail("no readable colour for " + fg + " on" + joined(bgs));
+    return c;
 }
 
 // The colour of a focus mark drawn over the colours in replaced: the accent,
@@ -103,29 +123,15 @@ Colour readable(const Colour &fg, const std::vector<Colour> &bgs)
 Colour focusMark(const Colour &accent, const std::vector<Colour> &replaced)
 {
     constexpr double Goal = 3.2;
-    const auto standsOut = [&replaced](const Colour &c) {
-        for (const Colour &r : replaced)
-            if (contrastRatio(rgb(c), rgb(r)) < Goal)
-                return false;
-        return true;
-    };
-    if (standsOut(accent))
-        return accent;
-    for (int step = 1; step <= 100; ++step)
-        for (const char *target : {"#000000", "#ffffff"}) {
-            const Colour c = mix(accent, target, step / 100.0);
-            if (standsOut(c))
-                return c;
-        }
+    const Colour c = nearestContrasting(accent, replaced, Goal, "#000000", "#ffffff");
+    if (!c.empty())
+        return c;
     for (int grey = 0; grey < 256; ++grey) {
-        const Colour c = hex(grey, grey, grey);
-        if (standsOut(c))
-            return c;
+        const Colour g = hex(grey, grey, grey);
+        if (contrasts(g, replaced, Goal))
+            return g;
     }
-    std::string list;
-    for (const Colour &r : replaced)
-        list += " " + r;
-    fail("no focus mark colour near " + accent + " over" + list);
+    fail("no focus mark colour near " + accent + " over" + joined(replaced));
 }
 
 std::string trim(const std::string &s)

@@ -2,31 +2,29 @@
 
 namespace corvisel {
 
-Text unscrambleText(const Text &stored)
+namespace {
+
+// Each character's code moved by direction (1 or -1) times its position plus
+// the offset, modulo 256.
+Text shifted(const Text &text, int direction)
 {
-    Text plain;
-    plain.reserve(stored.size());
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const int code = static_cast<unsigned char>(stored.at(i));
-        // i can exceed 255 for long texts: reduce before subtracting so the
+    Text out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = static_cast<unsigned char>(text.at(i));
+        // i can exceed 255 for long texts: reduce before moving so the
         // result stays within one byte.
         const int shift = static_cast<int>((i + ScrambleOffset) % 256);
-        plain.append(static_cast<char>((code - shift + 256) % 256));
+        out.append(static_cast<char>((code + direction * shift + 256) % 256));
     }
-    return plain;
+    return out;
 }
 
-Text scrambleText(const Text &plain)
-{
-    Text stored;
-    stored.reserve(plain.size());
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        const int code = static_cast<unsigned char>(plain.at(i));
-        const int shift = static_cast<int>((i + ScrambleOffset) % 256);
-        stored.append(static_cast<char>((code + shift) % 256));
-    }
-    return stored;
-}
+} // namespace
+
+Text unscrambleText(const Text &stored) { return shifted(stored, -1); }
+
+Text scrambleText(const Text &plain) { return shifted(plain, 1); }
 
 namespace about {
 

@@ -171,7 +171,7 @@ void TestFormAliases::windowFrameAndFonts()
         QVERIFY(field->numeros());
         QCOMPARE(field->caractersPermitidos(), QByteArray("."));
         QVERIFY(!field->letras() && !field->acentos() && !field->livre() && field->espacos());
-        QCOMPARE(field->alignmentMode(), Tmsc::taLeftJustify);
+        QCOMPARE(field->alignmentMode(), msc::taLeftJustify);
     }
     QCOMPARE(findControl<Tmsc>(w, "mscIPConvidado")->text(), QStringLiteral("0.0.0.0"));
 

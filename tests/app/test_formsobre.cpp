@@ -128,7 +128,7 @@ void TestFormSobre::labelsFilledAtCreation()
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
     }
     QVERIFY(!findControl<Tmsc>(box, "mscVersao")->isEnabled());
-    QCOMPARE(findControl<Tmsc>(box, "mscVersao")->alignmentMode(), Tmsc::taCenter);
+    QCOMPARE(findControl<Tmsc>(box, "mscVersao")->alignmentMode(), msc::taCenter);
     QVERIFY(findControl<Tmsc>(box, "mscVersao")->letras() && findControl<Tmsc>(box, "mscVersao")->acentos());
     QCOMPARE(findControl<Tbtn>(box, "btnOk")->text(), QStringLiteral("OK"));
     QVERIFY(findControl<Tbtn>(box, "btnOk")->isDefault());

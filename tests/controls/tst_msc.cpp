@@ -56,7 +56,7 @@ void apply(Tmsc &f, const QString &step)
     const QString name = step.section(QLatin1Char('='), 0, 0);
     const QString value = step.section(QLatin1Char('='), 1);
     const bool on = value == QLatin1String("1");
-    if (name == "Alignment") f.setAlignmentMode(Tmsc::TAlignment(value.toInt()));
+    if (name == "Alignment") f.setAlignmentMode(msc::TAlignment(value.toInt()));
     else if (name == "EspacoDuplo") f.setEspacoDuplo(on);
     else if (name == "EspacoInicial") f.setEspacoInicial(on);
     else if (name == "Espacos") f.setEspacos(on);
@@ -179,7 +179,7 @@ void TestMsc::cleanup() { MessageBox::setAutoAnswer(MessageBox::NoAnswer); }
 void TestMsc::creationValues()
 {
     Tmsc f;
-    QCOMPARE(f.alignmentMode(), Tmsc::taLeftJustify);
+    QCOMPARE(f.alignmentMode(), msc::taLeftJustify);
     QVERIFY(!f.espacoDuplo() && !f.espacoInicial() && f.espacos());
     QVERIFY(!f.letras() && !f.acentos() && !f.livre() && !f.numeros());
     QVERIFY(f.caractersPermitidos().isEmpty() && f.duplasNegadas().isEmpty());
@@ -195,7 +195,7 @@ void TestMsc::creationValues()
     QVERIFY(f.text().isEmpty());
     QVERIFY(f.autoSelect());
     QCOMPARE(f.maxLengthValue(), 0);
-    QCOMPARE(f.charCase(), Tmsc::ecNormal);
+    QCOMPARE(f.charCase(), msc::ecNormal);
     QVERIFY(!f.isReadOnly());
     QVERIFY(f.plainCopy().isEmpty());
     QVERIFY(f.alignment() & Qt::AlignLeft);
@@ -581,9 +581,9 @@ void TestMsc::alignmentFollowsProperty()
 {
     Tmsc f;
     f.setText1252("ab");
-    f.setAlignmentMode(Tmsc::taRightJustify);
+    f.setAlignmentMode(msc::taRightJustify);
     QVERIFY(f.alignment() & Qt::AlignRight);
-    f.setAlignmentMode(Tmsc::taCenter);
+    f.setAlignmentMode(msc::taCenter);
     QVERIFY(f.alignment() & Qt::AlignHCenter);
     QCOMPARE(f.text(), QStringLiteral("ab"));
 }
