@@ -213,4 +213,4 @@ void TestAppStartup::fontFacesAreSubstituted()
 }
 
 QTEST_MAIN(TestAppStartup)
-#include "test_app.moc"
+#include "tst_startup.moc"

@@ -241,4 +241,4 @@ void TestBadInput::badFile()
 }
 
 QTEST_MAIN(TestBadInput)
-#include "test_badinput.moc"
+#include "tst_badinput.moc"

@@ -827,4 +827,4 @@ void TestFormAliases::fileErrorsSpeakOneLanguage()
 }
 
 QTEST_MAIN(TestFormAliases)
-#include "test_formaliases.moc"
+#include "tst_formaliases.moc"

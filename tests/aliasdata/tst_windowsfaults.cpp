@@ -104,4 +104,4 @@ void TestWindowsFaults::failedSaveKeepsFiles()
 }
 
 QTEST_GUILESS_MAIN(TestWindowsFaults)
-#include "test_windowsfaults.moc"
+#include "tst_windowsfaults.moc"

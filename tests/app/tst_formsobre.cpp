@@ -326,4 +326,4 @@ void TestFormSobre::tabStaysOnOk()
 }
 
 QTEST_MAIN(TestFormSobre)
-#include "test_formsobre.moc"
+#include "tst_formsobre.moc"

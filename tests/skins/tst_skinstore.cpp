@@ -384,4 +384,4 @@ void TestSkinStore::laterWindowsTakeTheSkin()
 }
 
 QTEST_MAIN(TestSkinStore)
-#include "test_skinstore.moc"
+#include "tst_skinstore.moc"

@@ -223,4 +223,4 @@ void TestStartFolder::folderThatCannotBeMadeIsReported()
 }
 
 QTEST_MAIN(TestStartFolder)
-#include "test_startfolder.moc"
+#include "tst_startfolder.moc"

@@ -771,4 +771,4 @@ void TestAliasFiles::specialFiles()
 }
 
 QTEST_GUILESS_MAIN(TestAliasFiles)
-#include "test_aliasfiles.moc"
+#include "tst_aliasfiles.moc"

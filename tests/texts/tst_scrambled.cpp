@@ -77,4 +77,4 @@ void TestScrambled::storedTexts()
 }
 
 QTEST_APPLESS_MAIN(TestScrambled)
-#include "test_scrambled.moc"
+#include "tst_scrambled.moc"

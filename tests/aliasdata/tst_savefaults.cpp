@@ -612,4 +612,4 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)
-#include "test_savefaults.moc"
+#include "tst_savefaults.moc"

@@ -269,4 +269,4 @@ void TestKeys::randomKeys()
 }
 
 QTEST_MAIN(TestKeys)
-#include "test_keys.moc"
+#include "tst_keys.moc"
