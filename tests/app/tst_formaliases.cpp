@@ -715,10 +715,10 @@ void TestFormAliases::hugeLinesShowCutAndSaveWhole()
     TFormAliases *w = f->start();
     QVERIFY(w->isVisible());
     QVERIFY(AppFixture::boxes().isEmpty());
-    QVERIFY(findControl<Tmsc>(w, "mscMeuIP")->text().size() <= DisplayLimit + 1);
-    QVERIFY(findControl<Tmsc>(w, "mscMeuIP")->text().endsWith(QChar(0x2026)));
-    QVERIFY(gridText(w, 1).size() <= DisplayLimit + 1);
-    QVERIFY(gridText(w, 1).startsWith(QStringLiteral("5.7.7.777")));
+    // The first 1000 characters and an ellipsis.
+    const QString ellipsis(QChar(0x2026));
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QString::fromLatin1(address.left(1000)) + ellipsis);
+    QCOMPARE(gridText(w, 1), QString::fromLatin1(guest.left(1000)) + ellipsis);
     QCOMPARE(gridText(w, 2), QStringLiteral("5.8.8.8"));
     QCOMPARE(w->aliasTable().guest(1).size(), qsizetype(guest.size()));
 
