@@ -1,30 +1,20 @@
 #pragma once
-// aliases.txt and meuip.txt: reading, writing, LoadAliasData and
-// SaveAliasData. Both files lie in the process's current directory.
-
-#include <stdexcept>
+// aliases.txt and meuip.txt: LoadAliasData and SaveAliasData. Both files
+// lie in the process's current directory.
 
 #include <QStringList>
 
+#include "aliasdata/aliasformat.h"
 #include "aliasdata/aliastable.h"
+#include "aliasdata/fileerror.h"
+#include "aliasdata/filereading.h"
+#include "aliasdata/linesplitter.h"
 #include "aliasdata/settings.h"
 
 namespace corvisel {
 
 inline constexpr char AliasFileName[] = "aliases.txt";
 inline constexpr char SettingsFileName[] = "meuip.txt";
-
-// A file that exists but cannot be read, or cannot be written. The message
-// (UTF-8) names the file by its absolute path and gives the reason, always
-// in English:
-//   Cannot open file "/home/u/aliases.txt". Permission denied
-//   Cannot create file "/home/u/meuip.txt". Is a directory
-//   Cannot write file "/home/u/meuip.txt". No space left on device
-class FileError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What loading and saving touch outside the table and the settings: the text
 // of the local address field, the skin and the language. The file logic works
@@ -46,24 +36,6 @@ public:
         return false;
     }
 };
-
-// The line rules shared by both files. splitLines cuts at CR LF, lone CR and
-// lone LF, stops at a NUL byte, and keeps at most maxLines lines (-1: all).
-QList<Text> splitLines(const Text &bytes, int maxLines = -1);
-// Every line followed by CR LF; no lines gives an empty text.
-Text joinLines(const QList<Text> &lines);
-
-// Reads at most maxLines lines of a file without holding more of it than
-// those lines. Returns false when the file does not exist; throws FileError
-// when it exists but cannot be read.
-bool readLines(const QString &fileName, int maxLines, QList<Text> *lines);
-
-// The reading rule of one aliases.txt line: cut at its first space.
-void parseAliasLine(const Text &line, Text *guest, Text *destination);
-// The lines of aliases.txt for rows 1 to 99.
-QList<Text> aliasLines(const AliasTable &table);
-// The four lines of meuip.txt.
-QList<Text> settingsLines(const Text &localAddress, const Settings &settings);
 
 // LoadAliasData and SaveAliasData. Both throw FileError.
 //

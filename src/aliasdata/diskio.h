@@ -3,11 +3,15 @@
 // so that tests and the fuzz target can make any of them fail on purpose
 // (full disk, I/O error, short write, a failed sync or rename, a kill in the
 // middle of a save). Without a hook installed they are the plain calls.
+// diskio_posix.cpp holds the calls of Linux, diskio_win.cpp those of
+// Windows; the rest of the program never calls the system for a file.
 //
-// Also here: the error reasons of every file message, always in English
-// (the C library's texts, whatever the user's locale), and read-only
-// mappings that hold the very long lines of a file without copying them.
+// Also here: the error reasons of every file message, always in English,
+// and read-only mappings that hold the very long lines of a file without
+// copying them.
 
+#include <cerrno>
+#include <cstddef>
 #include <functional>
 
 #include <sys/types.h>
@@ -29,25 +33,63 @@ void setHook(Hook hook);
 // The number of calls made since the hook was installed.
 int steps();
 
-int openFile(const QByteArray &path, int flags, mode_t mode = 0);
-// A new file beside `path`, named after it and open for writing; its name in *created.
-int createTemporary(const QByteArray &path, QByteArray *created);
+// What the system says of a file. Paths are absolute, with '/' between
+// folders; links are followed.
+struct Facts {
+    enum Kind { Regular, Directory, Other };
+    Kind kind = Other;
+    qint64 size = 0;
+    quint64 device = 0;   // with inode: which file this is
+    quint64 inode = 0;
+    qint64 modified = 0;  // ns
+    qint64 changed = 0;   // ns
+    int links = 1;
+    bool ownerWritable = true; // no read-only mark set by the user
+    // Linux: owner, group and permission bits, given to a file that
+    // replaces this one.
+    unsigned owner = 0;
+    unsigned group = 0;
+    unsigned mode = 0;
+};
+// 0, or -1 with errno set (ENOENT: no such file, or a link to nothing).
+int factsOf(const QString &path, Facts *facts);
+int factsOf(int fd, Facts *facts);
+// True when the user may both read and write the file.
+bool mayReadAndWrite(const QString &path);
+
+// Opened for reading without ever waiting (a FIFO or a device put in the
+// file's place opens at once and is turned away by its facts).
+int openForReading(const QString &path);
+int openForWriting(const QString &path);
+// A new file beside `path`, named after it and open for writing; its name in
+// *created. It gets the owner, group and permissions of `like` where the
+// process may set them, or the usual ones of a new file.
+int createTemporary(const QString &path, const Facts *like, QString *created);
+// Temporary files that a killed save left beside `path`.
+void removeTemporaries(const QString &path);
 ssize_t readSome(int fd, void *buffer, size_t size);
-ssize_t readAt(int fd, void *buffer, size_t size, off_t offset);
+ssize_t readAt(int fd, void *buffer, size_t size, qint64 offset);
 ssize_t writeSome(int fd, const void *buffer, size_t size);
 int syncData(int fd);
-int renameFile(const QByteArray &from, const QByteArray &to);
-int linkFile(const QByteArray &from, const QByteArray &to);
-int allocate(int fd, off_t size); // returns 0 or sets errno
-int truncateFile(int fd, off_t size);
+// Replaces `to` in one step.
+int renameFile(const QString &from, const QString &to);
+int linkFile(const QString &from, const QString &to);
+int removeFile(const QString &path);
+int allocate(int fd, qint64 size); // returns 0 or sets errno
+int truncateFile(int fd, qint64 size);
 int closeFile(int fd);
+// Closes without asking the hook, for a descriptor that is given up.
+void discard(int fd);
+// Makes the folder's new names last, where the system needs that.
+void syncFolder(const QString &path);
 
 // The reason for an errno value, in English: "No space left on device".
 QString reason(int error);
 
 // `length` bytes of the open file from `offset`, as a text that points into
 // a read-only mapping of the file rather than holding a copy. Returns a null
-// text when the file cannot be mapped. The mapping lives until
+// text when the file cannot be mapped (always on Windows, where a mapped
+// file could not be replaced by a save). The mapping lives until
 // releaseMappings finds nothing that points into it.
 QByteArray mapSpan(int fd, qint64 offset, qint64 length, const QString &fileName);
 // The file of the mapping into which `text` points when another program
@@ -62,5 +104,26 @@ QByteArray slice(const QByteArray &text, qsizetype begin, qsizetype end);
 // Unmaps every mapping into which `inUse` finds no text pointing; `inUse`
 // is given the mapping's bounds.
 void releaseMappings(const std::function<bool(const char *begin, const char *end)> &inUse);
+
+// For the two system files: asks the hook before a call; 0 to go on,
+// otherwise -1 with errno set, or *half set for a short transfer.
+int ask(Call call, bool *half = nullptr);
+
+// One read or write through the fault seam: the seam may fail it or let only
+// half of it through; an interrupted call is made again.
+template <class Transfer>
+ssize_t transfer(Call call, size_t size, Transfer &&io)
+{
+    bool half = false;
+    if (ask(call, &half))
+        return -1;
+    if (half && size > 1)
+        size /= 2;
+    ssize_t done;
+    do
+        done = io(size);
+    while (done < 0 && errno == EINTR);
+    return done;
+}
 
 } // namespace corvisel::diskio

@@ -1,0 +1,293 @@
+// The file calls of Linux (and other POSIX systems).
+#include "aliasdata/diskio.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+namespace corvisel::diskio {
+
+namespace {
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+qint64 nanoseconds(const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+void take(const struct stat &st, Facts *facts)
+{
+    facts->kind = S_ISREG(st.st_mode) ? Facts::Regular : S_ISDIR(st.st_mode) ? Facts::Directory : Facts::Other;
+    facts->size = st.st_size;
+    facts->device = st.st_dev;
+    facts->inode = st.st_ino;
+    facts->modified = nanoseconds(st.st_mtim);
+    facts->changed = nanoseconds(st.st_ctim);
+    facts->links = static_cast<int>(st.st_nlink);
+    facts->ownerWritable = st.st_mode & S_IWUSR;
+    facts->owner = st.st_uid;
+    facts->group = st.st_gid;
+    facts->mode = st.st_mode & 07777;
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+int openNative(const QByteArray &path, int flags)
+{
+    if (ask(Call::Open))
+        return -1;
+    int fd;
+    do
+        fd = ::open(path.constData(), flags | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+int factsOf(const QString &path, Facts *facts)
+{
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return -1;
+    take(st, facts);
+    return 0;
+}
+
+int factsOf(int fd, Facts *facts)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    take(st, facts);
+    return 0;
+}
+
+bool mayReadAndWrite(const QString &path)
+{
+    return ::access(native(path).constData(), R_OK | W_OK) == 0;
+}
+
+int openForReading(const QString &path) { return openNative(native(path), O_RDONLY | O_NONBLOCK | O_NOCTTY); }
+
+int openForWriting(const QString &path) { return openNative(native(path), O_WRONLY | O_NOCTTY); }
+
+int createTemporary(const QString &path, const Facts *like, QString *created)
+{
+    if (ask(Call::Open))
+        return -1;
+    const QByteArray name = native(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    QByteArray pattern = name.left(slash + 1) + '.' + name.mid(slash + 1) + ".corvisel-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    *created = QFile::decodeName(pattern);
+    if (like) {
+        // Only the owner may give a file away: otherwise the group alone.
+        if (::fchown(fd, like->owner, like->group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), like->group) != 0) {
+        }
+        ::fchmod(fd, like->mode);
+    } else {
+        ::fchmod(fd, 0666 & ~currentUmask());
+    }
+    return fd;
+}
+
+ssize_t readSome(int fd, void *buffer, size_t size)
+{
+    return transfer(Call::Read, size, [&](size_t n) { return ::read(fd, buffer, n); });
+}
+
+ssize_t readAt(int fd, void *buffer, size_t size, qint64 offset)
+{
+    return transfer(Call::Read, size, [&](size_t n) { return ::pread(fd, buffer, n, offset); });
+}
+
+ssize_t writeSome(int fd, const void *buffer, size_t size)
+{
+    return transfer(Call::Write, size, [&](size_t n) { return ::write(fd, buffer, n); });
+}
+
+int syncData(int fd)
+{
+    if (ask(Call::Sync))
+        return -1;
+    return ::fdatasync(fd);
+}
+
+int renameFile(const QString &from, const QString &to)
+{
+    if (ask(Call::Rename))
+        return -1;
+    return ::rename(native(from).constData(), native(to).constData());
+}
+
+int linkFile(const QString &from, const QString &to)
+{
+    if (ask(Call::Link))
+        return -1;
+    return ::link(native(from).constData(), native(to).constData());
+}
+
+int removeFile(const QString &path) { return ::unlink(native(path).constData()); }
+
+int allocate(int fd, qint64 size)
+{
+    if (ask(Call::Allocate))
+        return -1;
+    if (size <= 0)
+        return 0;
+    const int error = ::posix_fallocate(fd, 0, size);
+    if (error) {
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+int truncateFile(int fd, qint64 size)
+{
+    if (ask(Call::Truncate))
+        return -1;
+    return ::ftruncate(fd, size);
+}
+
+int closeFile(int fd)
+{
+    if (ask(Call::Close)) {
+        const int error = errno;
+        ::close(fd); // the descriptor is gone either way
+        errno = error;
+        return -1;
+    }
+    return ::close(fd);
+}
+
+void discard(int fd) { ::close(fd); }
+
+void syncFolder(const QString &path)
+{
+    const QByteArray name = native(path);
+    const QByteArray folder = name.left(name.lastIndexOf('/') + 1);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString reason(int error)
+{
+    static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const char *text = english ? ::strerror_l(error, english) : nullptr;
+    return text ? QString::fromUtf8(text) : QStringLiteral("Error %1").arg(error);
+}
+
+namespace {
+
+struct Mapping {
+    char *base;
+    size_t size;
+    QString fileName;
+    volatile sig_atomic_t damaged;
+};
+std::vector<Mapping> &mappings()
+{
+    static std::vector<Mapping> list;
+    return list;
+}
+
+// Another program that shortens a file while a mapping of it is read
+// would end the program with SIGBUS. The guard puts zeros in place of the
+// lost part instead and marks the mapping damaged, so that no save writes
+// those zeros (see damagedFile). Any other SIGBUS takes its usual course.
+void busGuard(int signal, siginfo_t *info, void *)
+{
+    const char *address = static_cast<const char *>(info->si_addr);
+    for (Mapping &m : mappings()) {
+        if (address >= m.base && address < m.base + m.size) {
+            if (::mmap(m.base, m.size, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+                m.damaged = 1;
+                return;
+            }
+        }
+    }
+    ::signal(signal, SIG_DFL);
+}
+
+void installBusGuard()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_sigaction = busGuard;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
+}
+
+const Mapping *mappingOf(const QByteArray &text)
+{
+    const char *p = text.constData();
+    for (const Mapping &m : mappings())
+        if (p >= m.base && p < m.base + m.size)
+            return &m;
+    return nullptr;
+}
+
+} // namespace
+
+QByteArray mapSpan(int fd, qint64 offset, qint64 length, const QString &fileName)
+{
+    if (length <= 0)
+        return QByteArray();
+    installBusGuard();
+    const qint64 page = ::sysconf(_SC_PAGESIZE);
+    const qint64 start = offset - offset % page;
+    const size_t size = static_cast<size_t>(offset - start + length);
+    void *base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, start);
+    if (base == MAP_FAILED)
+        return QByteArray();
+    ::madvise(base, size, MADV_SEQUENTIAL);
+    mappings().push_back({static_cast<char *>(base), size, fileName, 0});
+    return QByteArray::fromRawData(static_cast<char *>(base) + (offset - start), static_cast<qsizetype>(length));
+}
+
+QString damagedFile(const QByteArray &text)
+{
+    const Mapping *m = mappingOf(text);
+    return m && m->damaged ? m->fileName : QString();
+}
+
+bool isMapped(const QByteArray &text) { return mappingOf(text) != nullptr; }
+
+void releaseMappings(const std::function<bool(const char *begin, const char *end)> &inUse)
+{
+    std::vector<Mapping> &list = mappings();
+    for (auto it = list.begin(); it != list.end();) {
+        if (inUse(it->base, it->base + it->size)) {
+            ++it;
+        } else {
+            ::munmap(it->base, it->size);
+            it = list.erase(it);
+        }
+    }
+}
+
+} // namespace corvisel::diskio

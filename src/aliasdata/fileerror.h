@@ -1,0 +1,43 @@
+#pragma once
+// The one form of every file message, "<what> "<file>". <reason>", with the
+// reason always in English.
+
+#include <stdexcept>
+
+#include <QString>
+
+namespace corvisel {
+
+// A file that exists but cannot be read, or cannot be written. The message
+// (UTF-8) names the file by its absolute path and gives the reason, always
+// in English:
+//   Cannot open file "/home/u/aliases.txt". Permission denied
+//   Cannot create file "/home/u/meuip.txt". Is a directory
+//   Cannot write file "/home/u/meuip.txt". No space left on device
+class FileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace fileerror {
+
+// The reasons that are not the system's.
+inline constexpr char NotRegular[] = "Not a regular file";
+inline constexpr char NotLoaded[] = "It could not be read when it was loaded, so it is kept as it is";
+inline constexpr char WrittenShort[] = "The file was not written in full";
+inline constexpr char FolderBusy[] = "Another program is saving in this folder";
+inline constexpr char Shortened[] = "Another program shortened it while Corvisel was showing it; start Corvisel again";
+
+// The file's absolute name, with '/' between folders.
+QString absolute(const QString &fileName);
+
+// Throws the FileError "<what> "<file>". <reason>".
+[[noreturn]] void fail(const char *what, const QString &fileName, const QString &reason);
+[[noreturn]] void fail(const char *what, const QString &fileName, const char *reason);
+// The same with the system's reason for an errno value.
+[[noreturn]] void failErrno(const char *what, const QString &fileName, int error);
+
+} // namespace fileerror
+
+} // namespace corvisel

@@ -1,0 +1,47 @@
+#pragma once
+// Reading the two files: at most so many lines, never more of the file in
+// memory than those lines, and a record of what was found on disk, which a
+// later save compares with what is there before it replaces the file.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "texts/text.h"
+
+namespace corvisel {
+
+// What a load found on disk.
+struct FileRecord {
+    bool blocked = false; // the load failed, or it is no regular file
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // ns
+    qint64 changed = 0;  // ns
+    QByteArray hash;     // of the whole file, for files up to HashLimit; empty above
+};
+
+inline constexpr qint64 HashLimit = 64 * 1024 * 1024;
+
+// The records of the last load or save, by the file's absolute name.
+QHash<QString, FileRecord> &fileRecords();
+
+// The SHA-1 of a whole open file, or an empty hash when it is bigger than
+// HashLimit. Sets errno and returns a null hash when it cannot be read.
+QByteArray hashOf(int fd, qint64 size);
+
+// Reads at most maxLines lines of a file without holding more of it than
+// those lines. Returns false when the file does not exist; throws FileError
+// when it exists but cannot be read.
+bool readLines(const QString &fileName, int maxLines, QList<Text> *lines);
+
+// readLines that records what it found, or that the file cannot be used.
+// Lines over 8 MiB may stay in a mapping of the file; the position of their
+// first space (-1: none) goes into *firstSpaces by line index.
+bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines,
+                 QHash<qsizetype, qint64> *firstSpaces = nullptr);
+
+} // namespace corvisel

@@ -1,0 +1,273 @@
+#include "aliasdata/preparedfile.h"
+
+#include <cerrno>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "aliasdata/fileerror.h"
+#include "aliasdata/filereading.h"
+
+namespace corvisel {
+
+using namespace fileerror;
+
+namespace {
+
+constexpr qint64 ChunkSize = 64 * 1024;
+
+// Writes everything, resuming after short writes.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const size_t step = static_cast<size_t>(qMin<qint64>(size, 1 << 30));
+        const ssize_t done = diskio::writeSome(fd, data, step);
+        if (done < 0)
+            return false;
+        if (done == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+bool writeContent(int fd, const Content &content)
+{
+    QByteArray buffer;
+    buffer.reserve(ChunkSize);
+    for (const Text &piece : content.pieces) {
+        if (buffer.size() + piece.size() > ChunkSize) {
+            if (!writeAll(fd, buffer.constData(), buffer.size()))
+                return false;
+            buffer.clear();
+        }
+        if (piece.size() >= ChunkSize) {
+            if (!writeAll(fd, piece.constData(), piece.size()))
+                return false;
+        } else {
+            buffer.append(piece);
+        }
+    }
+    return writeAll(fd, buffer.constData(), buffer.size());
+}
+
+// Where a name leads, links followed; fails on a link loop.
+QString finalPath(const QString &fileName)
+{
+    QFileInfo info(absolute(fileName));
+    for (int hops = 0; info.isSymbolicLink(); ++hops) {
+        if (hops >= 40)
+            failErrno("Cannot create file", fileName, ELOOP);
+        info.setFile(info.absoluteDir(), info.symLinkTarget());
+    }
+    return info.absoluteFilePath();
+}
+
+QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+} // namespace
+
+void Content::add(const Text &piece)
+{
+    if (piece.isEmpty())
+        return;
+    pieces.append(piece);
+    size += piece.size();
+}
+
+Text Content::joined() const
+{
+    Text out;
+    out.reserve(size);
+    for (const Text &piece : pieces)
+        out.append(piece);
+    return out;
+}
+
+Target inspect(const QString &fileName)
+{
+    Target t;
+    t.name = fileName;
+    const auto known = fileRecords().constFind(absolute(fileName));
+    if (known != fileRecords().cend() && known->blocked)
+        fail("Cannot write file", fileName, NotLoaded);
+    t.path = finalPath(fileName);
+    if (diskio::factsOf(t.path, &t.facts) == 0) {
+        t.exists = true;
+    } else if (errno != ENOENT) {
+        failErrno("Cannot create file", fileName, errno);
+    }
+    if (!t.exists) {
+        // The folder must be there; the link may point into a missing one.
+        diskio::Facts folder;
+        if (diskio::factsOf(folderOf(t.path), &folder) != 0 || folder.kind != diskio::Facts::Directory)
+            failErrno("Cannot create file", fileName, ENOENT);
+        return t;
+    }
+    if (t.facts.kind == diskio::Facts::Directory)
+        failErrno("Cannot create file", fileName, EISDIR);
+    if (t.facts.kind != diskio::Facts::Regular)
+        fail("Cannot create file", fileName, NotRegular);
+    // The owner's write mark is checked as well as the user's right to
+    // write: a file the user made read-only stays untouched even for a user
+    // whom the system lets write anything. A file the user cannot read was
+    // never loaded: replacing it would lose what it holds.
+    if (!t.facts.ownerWritable || !diskio::mayReadAndWrite(t.path))
+        failErrno("Cannot create file", fileName, EACCES);
+
+    // Still what was loaded or last saved? The content decides where it was
+    // hashed; otherwise size, times and identity.
+    const FileRecord before = known != fileRecords().cend() ? *known : FileRecord();
+    if (!before.exists) {
+        t.changed = true;
+    } else if (before.size != t.facts.size) {
+        t.changed = true;
+    } else if (!before.hash.isEmpty()) {
+        const int fd = diskio::openForReading(t.path);
+        if (fd < 0)
+            failErrno("Cannot open file", fileName, errno);
+        const QByteArray now = hashOf(fd, t.facts.size);
+        const int error = errno;
+        diskio::discard(fd);
+        if (now.isNull())
+            failErrno("Cannot read file", fileName, error);
+        t.changed = now != before.hash;
+    } else {
+        t.changed = before.device != t.facts.device || before.inode != t.facts.inode
+                    || before.modified != t.facts.modified || before.changed != t.facts.changed;
+    }
+    return t;
+}
+
+PreparedFile::PreparedFile(const Target &target, const Content &content) : m_target(target)
+{
+    try {
+        prepare(content);
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+PreparedFile::~PreparedFile() { cleanUp(); }
+
+void PreparedFile::prepare(const Content &content)
+{
+    const bool linked = m_target.exists && m_target.facts.links > 1;
+    if (!linked) {
+        const int fd = diskio::createTemporary(m_target.path, m_target.exists ? &m_target.facts : nullptr,
+                                               &m_temporary);
+        if (fd >= 0) {
+            m_fd = fd;
+            writeTemporary(content);
+            return;
+        }
+        const int error = errno;
+        if (!m_target.exists || (error != EACCES && error != EPERM))
+            failErrno("Cannot create file", m_target.name, error);
+    }
+    prepareInPlace(content);
+}
+
+void PreparedFile::cleanUp()
+{
+    if (m_fd >= 0)
+        diskio::discard(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty())
+        diskio::removeFile(m_temporary);
+    m_temporary.clear();
+    if (!m_backup.isEmpty())
+        diskio::removeFile(m_backup);
+    m_backup.clear();
+}
+
+void PreparedFile::replace()
+{
+    if (m_target.exists) {
+        const QString backup = m_temporary + QLatin1String("-old");
+        if (diskio::linkFile(m_target.path, backup) == 0)
+            m_backup = backup;
+        else if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP)
+            failErrno("Cannot write file", m_target.name, errno);
+    }
+    if (diskio::renameFile(m_temporary, m_target.path) != 0)
+        failErrno("Cannot write file", m_target.name, errno);
+    m_temporary.clear();
+    m_replaced = true;
+}
+
+void PreparedFile::writeInPlace()
+{
+    const Text &bytes = m_inPlaceBytes;
+    if (!writeAll(m_fd, bytes.constData(), bytes.size()))
+        failErrno("Cannot write file", m_target.name, errno);
+    if (diskio::truncateFile(m_fd, bytes.size()) != 0 || diskio::syncData(m_fd) != 0)
+        failErrno("Cannot write file", m_target.name, errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (diskio::closeFile(fd) != 0)
+        failErrno("Cannot write file", m_target.name, errno);
+}
+
+void PreparedFile::rollBack()
+{
+    // When the old file cannot be renamed back, its second name stays
+    // on disk rather than going with the last copy of it.
+    if (m_replaced && !m_backup.isEmpty()) {
+        diskio::renameFile(m_backup, m_target.path);
+        m_backup.clear();
+    }
+}
+
+void PreparedFile::writeTemporary(const Content &content)
+{
+    if (!writeContent(m_fd, content) || diskio::syncData(m_fd) != 0)
+        failErrno("Cannot write file", m_target.name, errno);
+    // What is on disk must be all of it before it replaces anything.
+    diskio::Facts written;
+    if (diskio::factsOf(m_fd, &written) != 0 || written.size != content.size)
+        fail("Cannot write file", m_target.name, WrittenShort);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (diskio::closeFile(fd) != 0)
+        failErrno("Cannot write file", m_target.name, errno);
+}
+
+void PreparedFile::prepareInPlace(const Content &content)
+{
+    m_inPlace = true;
+    // A copy of its own: the file's long lines may be read from a
+    // mapping of this very file, which the write changes.
+    m_inPlaceBytes = content.joined();
+    m_fd = diskio::openForWriting(m_target.path);
+    if (m_fd < 0)
+        failErrno("Cannot create file", m_target.name, errno);
+    if (diskio::allocate(m_fd, m_inPlaceBytes.size()) != 0 && errno != EOPNOTSUPP)
+        failErrno("Cannot write file", m_target.name, errno);
+}
+
+void commitAll(const QList<PreparedFile *> &files)
+{
+    QList<PreparedFile *> done;
+    try {
+        for (PreparedFile *file : files) {
+            if (!file->inPlace()) {
+                file->replace();
+                done.append(file);
+            }
+        }
+        for (PreparedFile *file : files)
+            if (file->inPlace())
+                file->writeInPlace();
+    } catch (...) {
+        for (PreparedFile *file : done)
+            file->rollBack();
+        throw;
+    }
+}
+
+} // namespace corvisel
