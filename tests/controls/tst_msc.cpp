@@ -127,6 +127,16 @@ struct Form {
         enter();
         return true;
     }
+
+    // The field set up by the steps, entered, and the text typed in it.
+    bool setUpAndType(const QStringList &steps, const QString &typed)
+    {
+        apply(*field, steps);
+        if (QTest::currentTestFailed() || !activateAndEnter())
+            return false;
+        typeText(field, typed);
+        return true;
+    }
 };
 
 } // namespace
@@ -310,9 +320,7 @@ void TestMsc::otherCombinations()
     QFETCH(QStringList, messages);
 
     Form form;
-    apply(*form.field, setup);
-    QVERIFY(form.activateAndEnter());
-    typeText(form.field, typed);
+    QVERIFY(form.setUpAndType(setup, typed));
     QCOMPARE(form.field->text(), expected);
     QCOMPARE(shownTexts(), messages);
 }
@@ -613,9 +621,7 @@ void TestMsc::exitSteps()
     QFETCH(QStringList, messages);
 
     Form form;
-    apply(*form.field, setup);
-    QVERIFY(form.activateAndEnter());
-    typeText(form.field, typed);
+    QVERIFY(form.setUpAndType(setup, typed));
     QVERIFY(form.field->isModified());
     QVERIFY(MessageBox::shown().isEmpty());
 
