@@ -4,30 +4,16 @@
 
 namespace corvisel {
 
-namespace {
-
-inline bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-} // namespace
-
 Text trimmedSlice(const Text &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const char *data = text.constData();
-    while (begin < end && isBlankByte(data[begin]))
-        ++begin;
-    while (end > begin && isBlankByte(data[end - 1]))
-        --end;
-    return diskio::slice(text, begin, end);
+    const TrimRange range = trimmedRange(text);
+    return diskio::slice(text, range.begin, range.end);
 }
 
 bool isBlankLine(const Text &text)
 {
-    for (const char c : text)
-        if (!isBlankByte(c))
-            return false;
-    return true;
+    const TrimRange range = trimmedRange(text);
+    return range.begin == range.end;
 }
 
 void parseAliasLine(const Text &line, Text *guest, Text *destination, qint64 knownSpace)

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace corvisel {
 
@@ -21,6 +23,30 @@ QString failure(const QString &folder, int error)
 }
 
 } // namespace
+
+#ifdef _WIN32
+
+// On Windows the per-user folder is the usual one for a program's data,
+// %LOCALAPPDATA%\corvisel, which the user's profile already keeps private.
+QString userFolder()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/corvisel"));
+}
+
+bool enterStartFolder(const QStringList &arguments, QString *error)
+{
+    if (!arguments.mid(1).contains(QLatin1String(userFolderOption)))
+        return true;
+    const QString folder = userFolder();
+    if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
+        *error = failure(folder, errno ? errno : EACCES);
+        return false;
+    }
+    return true;
+}
+
+#else
 
 QString userFolder()
 {
@@ -56,5 +82,7 @@ bool enterStartFolder(const QStringList &arguments, QString *error)
     }
     return true;
 }
+
+#endif
 
 } // namespace corvisel

@@ -4,21 +4,25 @@
 
 namespace corvisel {
 
-namespace {
-inline bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-} // namespace
+TrimRange trimmedRange(const Text &text)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const char *data = text.constData();
+    while (begin < end && blank(data[begin]))
+        ++begin;
+    while (end > begin && blank(data[end - 1]))
+        --end;
+    return {begin, end};
+}
 
 Text trimmed(const Text &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    if (begin == 0 && end == text.size())
+    const TrimRange range = trimmedRange(text);
+    if (range.begin == 0 && range.end == text.size())
         return text;
-    return text.mid(begin, end - begin);
+    return text.mid(range.begin, range.end - range.begin);
 }
 
 namespace {

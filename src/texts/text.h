@@ -11,6 +11,12 @@ using Text = QByteArray;
 
 // Every leading and trailing character of code 0 to 32 removed.
 Text trimmed(const Text &text);
+// Where the trimmed text lies: [begin, end), empty for a blank text.
+struct TrimRange {
+    qsizetype begin;
+    qsizetype end;
+};
+TrimRange trimmedRange(const Text &text);
 
 // Texts longer than this are shown cut, with "…" at the end (a field or a
 // grid cell shows a few dozen characters; a line of a gigabyte would stall

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/scratchfolder.h"
@@ -19,9 +21,10 @@ Q_DECLARE_METATYPE(Lines)
 
 namespace {
 
-QString absolute(const char *name)
+// A file of the current folder as messages name it.
+QString absolute(const QString &name)
 {
-    return QDir::current().absoluteFilePath(QString::fromLatin1(name));
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(name));
 }
 
 // The rows 1..99 as "guest|destination" for the rows that hold anything.
@@ -563,6 +566,9 @@ void TestAliasFiles::failedSaveKeepsFiles()
         ScratchFolder::write(blocked, blockedBefore);
         QVERIFY(QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     } else {
+#ifdef _WIN32
+        QSKIP("Linux only: QFile::link makes a shortcut on Windows, not a symbolic link");
+#endif
         if (!QFile::link(QStringLiteral("missing/") + blocked, blocked))
             QSKIP("no symbolic links here");
     }
@@ -580,7 +586,7 @@ void TestAliasFiles::failedSaveKeepsFiles()
         QFAIL("the save did not fail");
     } catch (const FileError &e) {
         QCOMPARE(QString::fromUtf8(e.what()),
-                 QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::current().absoluteFilePath(blocked), reason));
+                 QStringLiteral("Cannot create file \"%1\". %2").arg(absolute(blocked), reason));
     }
 
     QCOMPARE(host.calls, QStringList());
@@ -596,6 +602,9 @@ void TestAliasFiles::failedSaveKeepsFiles()
 // replaced file keeps its permissions.
 void TestAliasFiles::saveKeepsSymlinkAndPermissions()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: symbolic links and permission bits (QFile::link makes a shortcut on Windows)");
+#else
     QVERIFY(QDir().mkdir("data"));
     ScratchFolder::write("data/pairs.txt", "old 1\r\n");
     if (!QFile::link("data/pairs.txt", AliasFileName))
@@ -611,10 +620,11 @@ void TestAliasFiles::saveKeepsSymlinkAndPermissions()
 
     const QFileInfo link(AliasFileName);
     QVERIFY(link.isSymLink());
-    QCOMPARE(link.symLinkTarget(), QDir::current().absoluteFilePath("data/pairs.txt"));
+    QCOMPARE(link.symLinkTarget(), absolute("data/pairs.txt"));
     QCOMPARE(ScratchFolder::read("data/pairs.txt"), QByteArray("old 1\r\nnew \r\n"));
     QCOMPARE(QFileInfo(SettingsFileName).permissions() & 0x7077, permissions);
     QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("5.1.1.1\r\n3\r\n\r\n0\r\n"));
+#endif
 }
 
 
@@ -625,6 +635,9 @@ void TestAliasFiles::saveKeepsSymlinkAndPermissions()
 // save reports it and both files stay as they were.
 void TestAliasFiles::fileSizeLimitKeepsFiles()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: RLIMIT_FSIZE, in a child made with fork");
+#else
     const QByteArray oldAliases("old 5.0.0.1\r\n");
     const QByteArray oldSettings("5.0.0.9\r\n2\r\n\r\n1\r\n");
     ScratchFolder::write(AliasFileName, oldAliases);
@@ -657,6 +670,7 @@ void TestAliasFiles::fileSizeLimitKeepsFiles()
     QCOMPARE(ScratchFolder::read(SettingsFileName), oldSettings);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              (QStringList{AliasFileName, SettingsFileName}));
+#endif
 }
 
 // A file whose load failed is never replaced: the save is refused, naming
@@ -685,7 +699,7 @@ void TestAliasFiles::failedLoadBlocksSave()
         saveAliasData(m_table, m_settings, host);
         QFAIL("a file whose load failed was replaced");
     } catch (const FileError &e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(broken)), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(absolute(broken)), e.what());
     }
     QCOMPARE(ScratchFolder::read(broken), QByteArray("5.0.0.2 5.0.0.8\r\n"));
     QCOMPARE(ScratchFolder::read(other), QByteArray("5.0.0.1 5.0.0.9\r\n"));
@@ -706,6 +720,9 @@ void TestAliasFiles::specialFiles_data()
 
 void TestAliasFiles::specialFiles()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: FIFOs, devices and link loops, in a child made with fork");
+#else
     QFETCH(QString, name);
     QFETCH(QString, kind);
     const QByteArray path = QFile::encodeName(name);
@@ -726,7 +743,7 @@ void TestAliasFiles::specialFiles()
             loadAliasData(m_table, m_settings, *new RecordingHost(m_settings));
             code = 2;
         } catch (const FileError &e) {
-            code = QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(name)) ? 0 : 3;
+            code = QString::fromUtf8(e.what()).contains(absolute(name)) ? 0 : 3;
         }
         if (code == 0) {
             try {
@@ -745,6 +762,7 @@ void TestAliasFiles::specialFiles()
     const QFileInfo info(name);
     QCOMPARE(info.isSymLink(), kind != "fifo");
     QVERIFY(!QFileInfo::exists(name == QLatin1String(AliasFileName) ? SettingsFileName : AliasFileName));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestAliasFiles)

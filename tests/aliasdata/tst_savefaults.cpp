@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 
+#ifndef _WIN32
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -17,6 +18,7 @@
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/diskio.h"
@@ -189,8 +191,8 @@ void TestSaveFaults::failureAtEveryStep()
         } catch (const FileError &e) {
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(message.endsWith(QLatin1String(". ") + reason), qPrintable(where + ": " + message));
-            QVERIFY2(message.contains(QDir::current().absoluteFilePath(AliasFileName))
-                         || message.contains(QDir::current().absoluteFilePath(SettingsFileName)),
+            QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(AliasFileName)))
+                         || message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(SettingsFileName))),
                      qPrintable(where + ": " + message));
         }
         diskio::setHook({});
@@ -250,6 +252,9 @@ void TestSaveFaults::shortWritesAreResumed()
 // killed one left.
 void TestSaveFaults::killedAtEveryStep()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: the child process that is killed mid-save is made with fork");
+#else
     for (int step = 1; step <= m_clean.calls.size() + 1; ++step) {
         for (const QString &name : folderEntries())
             QFile::remove(name);
@@ -289,11 +294,15 @@ void TestSaveFaults::killedAtEveryStep()
         QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
                  qPrintable(where + ": " + folderEntries().join(' ')));
     }
+#endif
 }
 
 // A file-size limit, with SIGXFSZ ignored, as `ulimit -f` gives it.
 void TestSaveFaults::fileSizeLimit()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: RLIMIT_FSIZE, in a child made with fork");
+#else
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -315,12 +324,16 @@ void TestSaveFaults::fileSizeLimit()
     QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
     QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName}));
+#endif
 }
 
 // A real full disk: a small tmpfs of its own, mounted in a mount namespace
 // of a child (root only).
 void TestSaveFaults::fullDisk()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: a full tmpfs in a private mount namespace");
+#else
     if (geteuid() != 0)
         QSKIP("a full tmpfs needs root (unshare -m and mount); the fault seam covers ENOSPC here");
     const pid_t child = fork();
@@ -364,6 +377,7 @@ void TestSaveFaults::fullDisk()
     if (WEXITSTATUS(status) == 10)
         QSKIP("no mount namespace here (unshare -m refused)");
     QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 // A read that fails part-way at start-up: the error, and the next save
@@ -398,7 +412,7 @@ void TestSaveFaults::readFailsPartWayThenSave()
             QFAIL("the load did not fail");
         } catch (const FileError &e) {
             QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot read file \"%1\". Input/output error")
-                                                                 .arg(QDir::current().absoluteFilePath(failing))),
+                                                                 .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(failing)))),
                      e.what());
         }
         diskio::setHook({});
@@ -407,7 +421,7 @@ void TestSaveFaults::readFailsPartWayThenSave()
             saveAliasData(table, settings, host);
             QFAIL("the save wrote over a file that was not read in full");
         } catch (const FileError &e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(failing)), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(failing))), e.what());
         }
         QCOMPARE(ScratchFolder::read(AliasFileName), many);
         QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
@@ -428,6 +442,9 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting_data()
 
 void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: the second copy of the program is a child made with fork");
+#else
     QFETCH(bool, filesBefore);
     QFETCH(bool, answer);
     if (filesBefore) {
@@ -487,12 +504,16 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     hostA.overwriteAsked.clear();
     QVERIFY(saveAliasData(a, sa, hostA));
     QCOMPARE(hostA.overwriteAsked.isEmpty(), !answer);
+#endif
 }
 
 // A save waits for another one in progress in the same folder (the lock),
 // instead of mixing its files with the other's.
 void TestSaveFaults::savesWaitForEachOther()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: the second copy of the program is a child made with fork");
+#else
     Scene scene;
     QLockFile held(QDir::current().absoluteFilePath(QStringLiteral(".corvisel.lock")));
     QVERIFY(held.tryLock(0));
@@ -517,6 +538,7 @@ void TestSaveFaults::savesWaitForEachOther()
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
     QVERIFY(!QFile::exists(QStringLiteral(".corvisel.lock")));
+#endif
 }
 
 // A file with a second name is written in place, so both names keep
@@ -524,6 +546,9 @@ void TestSaveFaults::savesWaitForEachOther()
 // permissions.
 void TestSaveFaults::hardLinksOwnerAndPermissionsKept()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: owners, groups and permission bits");
+#else
     Scene scene;
     QCOMPARE(::link(AliasFileName, "second-name.txt"), 0);
     QVERIFY(QFile::setPermissions(SettingsFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -545,11 +570,15 @@ void TestSaveFaults::hardLinksOwnerAndPermissionsKept()
         QCOMPARE(settingsInfo.groupId(), 65534u);
     }
     QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName, "second-name.txt"}));
+#endif
 }
 
 // Writable files in a folder that takes no new file are written in place.
 void TestSaveFaults::readOnlyFolderWritesInPlace()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: a folder without write permission still lets its files be written");
+#else
     Scene scene;
     QVERIFY(QFile::setPermissions(QStringLiteral("."), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const bool blocked = !QFile(QStringLiteral("probe")).open(QIODevice::WriteOnly);
@@ -562,6 +591,7 @@ void TestSaveFaults::readOnlyFolderWritesInPlace()
                                                            | QFileDevice::ExeOwner));
     if (!blocked)
         QSKIP("this user writes into a read-only folder (root); run as an ordinary user for this row");
+#endif
 }
 
 // A line long enough to stay in a mapping of its file, and another program
@@ -569,6 +599,9 @@ void TestSaveFaults::readOnlyFolderWritesInPlace()
 // program, and no save writes them.
 void TestSaveFaults::longLineFileShortenedByAnotherProgram()
 {
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, not in a mapping of the file");
+#else
     const QByteArray guest(9 << 20, '7');
     ScratchFolder::write(AliasFileName, "5.0.0.1 5.0.0.9\r\n" + guest + " 5.0.0.2\r\n");
     ScratchFolder::write(SettingsFileName, OldSettings);
@@ -586,11 +619,12 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     } catch (const FileError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).startsWith(
                      QStringLiteral("Cannot write file \"%1\". Another program shortened it")
-                         .arg(QDir::current().absoluteFilePath(AliasFileName))),
+                         .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(AliasFileName)))),
                  e.what());
     }
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("5.0.0.1 5."));
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)
