@@ -3,15 +3,16 @@
 // current directory, the fake platform (resolver, sockets, sound, browser),
 // message boxes answered ahead, and the program-wide values as at start.
 
-#include <optional>
+#include <memory>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QMargins>
+#include <QObject>
+#include <QScreen>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "aliasdata/scratchfolder.h"
 #include "aliasdata/settings.h"
 #include "app/app.h"
 #include "app/formaliases.h"
@@ -29,7 +30,7 @@ namespace corvisel {
 
 // A window's control, found by its object name; a missing one ends the test
 // run at once.
-template <class T>
+template <class T = QWidget>
 T *findControl(const QObject *window, const char *name)
 {
     T *found = window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
@@ -38,16 +39,33 @@ T *findControl(const QObject *window, const char *name)
     return found;
 }
 
+// Replaces a field's text by typing, as a user would.
+inline void typeInto(Tmsc *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+// The space between a window's frame and the edges of its screen's work
+// area (left, top, right, bottom): a centred window has as much on either
+// side, to a pixel.
+inline QMargins spaceAround(const QWidget *window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    return {frame.left() - area.left(), frame.top() - area.top(), area.right() - frame.right(),
+            area.bottom() - frame.bottom()};
+}
+
 // The fixture is the platform too: f->resolved, f->lookups, f->beeps,
-// f->opened.
-class AppFixture : public FakePlatform
+// f->opened; and the current folder: f->write, AppFixture::read.
+class AppFixture : public FakePlatform, public ScratchFolder
 {
 public:
     AppFixture()
     {
-        Q_ASSERT(folder.isValid());
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(folder.path());
         MessageBox::setAutoAnswer(MessageBox::Yes);
         MessageBox::setNextAnswer(MessageBox::NoAnswer);
         MessageBox::clearShown();
@@ -60,20 +78,6 @@ public:
         destroyWindows();
         MessageBox::setAutoAnswer(MessageBox::NoAnswer);
         MessageBox::setNextAnswer(MessageBox::NoAnswer);
-        QDir::setCurrent(previousDir);
-    }
-
-    // A file of the current folder, byte for byte.
-    static void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static QByteArray read(const QString &name)
-    {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
     // Both windows as at start-up; the main window shown.
@@ -97,9 +101,22 @@ public:
             list << QStringLiteral("%1|%2|%3").arg(QLatin1String(kinds[r.kind]), r.title, r.text);
         return list;
     }
+};
 
-    QTemporaryDir folder;
-    QString previousDir;
+// The base of the window test classes: the application set up once, and a
+// fresh fixture, f, for every test function. A class that needs more
+// declares its own init() or cleanup() and calls these.
+class AppTest : public QObject
+{
+    Q_OBJECT
+
+protected slots:
+    void initTestCase() { setUpApplication(*qApp); }
+    void init() { f = std::make_unique<AppFixture>(); }
+    void cleanup() { f.reset(); }
+
+protected:
+    std::unique_ptr<AppFixture> f;
 };
 
 } // namespace corvisel

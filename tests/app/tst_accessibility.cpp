@@ -29,16 +29,6 @@ namespace {
 
 QString ui(const char *utf8) { return QString::fromUtf8(utf8); }
 
-// A window's control, by its object name.
-template <class T = QWidget>
-T *control(const QWidget *window, const char *name)
-{
-    T *found = window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 QAccessibleInterface *reader(QWidget *w)
 {
     return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
@@ -68,15 +58,11 @@ double markContrast(const QImage &unfocused, const QImage &focused, QSize contro
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public AppTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(*qApp); }
-    void init() { f = std::make_unique<AppFixture>(); }
-    void cleanup() { f.reset(); }
-
     void languagesByKeyboard();
     void flagMarkShowsOnlyWithTheFocus();
     void namesAndRoles_data();
@@ -90,9 +76,6 @@ private slots:
     void focusMarkContrast_data();
     void focusMarkContrast();
     void gridShowsTheFocusedCell();
-
-private:
-    std::unique_ptr<AppFixture> f;
 };
 
 void TestAccessibility::languagesByKeyboard()
@@ -104,34 +87,34 @@ void TestAccessibility::languagesByKeyboard()
     // The page control is reached by Tab, as before: the flags take no stop.
     for (int i = 0; i < 8; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<Tpgc>(w, "pgc1")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tpgc>(w, "pgc1")));
     // The mark starts on the language in use (English) and moves with the
     // arrows, stopping at either end.
-    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 2);
-    QVERIFY(control<Timg>(w, "img3")->isMarked());
-    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
-    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 1);
-    QVERIFY(control<Timg>(w, "img2")->isMarked() && !control<Timg>(w, "img3")->isMarked());
-    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
-    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Left);
-    QCOMPARE(control<Tpgc>(w, "pgc1")->markedChoice(), 0);
+    QCOMPARE(findControl<Tpgc>(w, "pgc1")->markedChoice(), 2);
+    QVERIFY(findControl<Timg>(w, "img3")->isMarked());
+    QTest::keyClick(findControl<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QCOMPARE(findControl<Tpgc>(w, "pgc1")->markedChoice(), 1);
+    QVERIFY(findControl<Timg>(w, "img2")->isMarked() && !findControl<Timg>(w, "img3")->isMarked());
+    QTest::keyClick(findControl<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QTest::keyClick(findControl<Tpgc>(w, "pgc1"), Qt::Key_Left);
+    QCOMPARE(findControl<Tpgc>(w, "pgc1")->markedChoice(), 0);
     QCOMPARE(settings().languageCode, 3); // moving the mark picks nothing
     // Space picks the marked flag, as a click would.
-    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Space);
+    QTest::keyClick(findControl<Tpgc>(w, "pgc1"), Qt::Key_Space);
     QCOMPARE(settings().languageCode, 1);
-    QCOMPARE(control<Tlbl>(w, "lblIPConvidado")->text(), ui("&Incluir IP do Convidado"));
-    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Right);
-    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Space);
+    QCOMPARE(findControl<Tlbl>(w, "lblIPConvidado")->text(), ui("&Incluir IP do Convidado"));
+    QTest::keyClick(findControl<Tpgc>(w, "pgc1"), Qt::Key_Right);
+    QTest::keyClick(findControl<Tpgc>(w, "pgc1"), Qt::Key_Space);
     QCOMPARE(settings().languageCode, 2);
     QCOMPARE(w->changeState(), Unchanged);
     // Enter keeps its meaning: it saves.
-    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Return);
+    QTest::keyClick(findControl<Tpgc>(w, "pgc1"), Qt::Key_Return);
     QVERIFY(QFile::exists(QStringLiteral("meuip.txt")));
     QCOMPARE(AppFixture::read("meuip.txt").split('\n').value(1), QByteArray("2\r"));
     QCOMPARE(w->changeState(), Saved);
     // Tab goes on round to the Save button.
-    QTest::keyClick(control<Tpgc>(w, "pgc1"), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<QPushButton>(w, "btnGravar")));
+    QTest::keyClick(findControl<Tpgc>(w, "pgc1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<QPushButton>(w, "btnGravar")));
 }
 
 void TestAccessibility::flagMarkShowsOnlyWithTheFocus()
@@ -140,18 +123,18 @@ void TestAccessibility::flagMarkShowsOnlyWithTheFocus()
     TFormAliases *w = f->start();
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    const QImage plain = control<Timg>(w, "img1")->grab().toImage();
-    control<Tpgc>(w, "pgc1")->setFocus();
-    QVERIFY(control<Tpgc>(w, "pgc1")->hasFocus());
-    QVERIFY(control<Timg>(w, "img1")->isMarked());
-    const QImage marked = control<Timg>(w, "img1")->grab().toImage();
-    QVERIFY(!control<Timg>(w, "img2")->isMarked() && !control<Timg>(w, "img3")->isMarked());
+    const QImage plain = findControl<Timg>(w, "img1")->grab().toImage();
+    findControl<Tpgc>(w, "pgc1")->setFocus();
+    QVERIFY(findControl<Tpgc>(w, "pgc1")->hasFocus());
+    QVERIFY(findControl<Timg>(w, "img1")->isMarked());
+    const QImage marked = findControl<Timg>(w, "img1")->grab().toImage();
+    QVERIFY(!findControl<Timg>(w, "img2")->isMarked() && !findControl<Timg>(w, "img3")->isMarked());
     // The mark reaches 3:1 against the flag as it looks unmarked.
-    QVERIFY2(markContrast(plain, marked, control<Timg>(w, "img1")->size()) >= 3.0,
-             qPrintable(QString::number(markContrast(plain, marked, control<Timg>(w, "img1")->size()))));
-    control<QPushButton>(w, "btnGravar")->setFocus();
-    QVERIFY(!control<Timg>(w, "img1")->isMarked());
-    QCOMPARE(control<Timg>(w, "img1")->grab().toImage(), plain);
+    QVERIFY2(markContrast(plain, marked, findControl<Timg>(w, "img1")->size()) >= 3.0,
+             qPrintable(QString::number(markContrast(plain, marked, findControl<Timg>(w, "img1")->size()))));
+    findControl<QPushButton>(w, "btnGravar")->setFocus();
+    QVERIFY(!findControl<Timg>(w, "img1")->isMarked());
+    QCOMPARE(findControl<Timg>(w, "img1")->grab().toImage(), plain);
 }
 
 void TestAccessibility::namesAndRoles_data()
@@ -232,13 +215,13 @@ void TestAccessibility::aboutBoxReadsAsLinks()
         QCOMPARE(f->opened.last(), a->text(QAccessible::Value));
     }
     // The labels read their own texts.
-    QCOMPARE(reader(control<Tlbl>(FormSobre, "lbl2"))->text(QAccessible::Name), QStringLiteral("Developed by"));
+    QCOMPARE(reader(findControl<Tlbl>(FormSobre, "lbl2"))->text(QAccessible::Name), QStringLiteral("Developed by"));
 }
 
 void TestAccessibility::screenReaderPressesAFlag()
 {
     TFormAliases *w = f->start();
-    QAccessibleInterface *a = reader(control<Timg>(w, "img2"));
+    QAccessibleInterface *a = reader(findControl<Timg>(w, "img2"));
     QVERIFY(a && a->actionInterface());
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(settings().languageCode, 2);
@@ -335,7 +318,7 @@ void TestAccessibility::focusMarkContrast()
     skins::loadFromStore(skin);
     QWidget *target = w->findChild<QWidget *>(stop);
     QVERIFY(target);
-    QWidget *elsewhere = stop == QLatin1String("btnGravar") ? control(w, "btnSair") : control(w, "btnGravar");
+    QWidget *elsewhere = stop == QLatin1String("btnGravar") ? findControl(w, "btnSair") : findControl(w, "btnGravar");
     // The control and a 3-pixel ring round it, unfocused and focused.
     const QRect area = QRect(target->mapTo(w, QPoint(0, 0)), target->size()).adjusted(-3, -3, 3, 3);
     elsewhere->setFocus();
@@ -361,14 +344,14 @@ void TestAccessibility::gridShowsTheFocusedCell()
     QVERIFY(QTest::qWaitForWindowActive(w));
     for (int skin = 0; skin < skins::count(); ++skin) {
         skins::loadFromStore(skin);
-        QTableView *grid = control<QTableView>(w, "StringGrid1");
+        QTableView *grid = findControl<QTableView>(w, "StringGrid1");
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(1, 0));
         // The current cell, focused, against the same cell with the focus
         // elsewhere (the selection stays on it): the cell itself is marked.
         const QRect cell = grid->visualRect(grid->currentIndex());
         const QImage focused = grid->viewport()->grab(cell).toImage();
-        control<QPushButton>(w, "btnGravar")->setFocus();
+        findControl<QPushButton>(w, "btnGravar")->setFocus();
         const QImage unfocused = grid->viewport()->grab(cell).toImage();
         const double ratio = markContrast(unfocused, focused, QSize(cell.width() / 2, cell.height() / 2));
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("skin %1: %2:1").arg(skin).arg(ratio)));

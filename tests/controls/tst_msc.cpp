@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "controls/fieldmessages.h"
 #include "controls/messagebox.h"
 #include "controls/msc_h.h"
 #include "controls/msc_rules.h"
@@ -26,14 +27,6 @@ using namespace corvisel;
 namespace {
 
 Text t(const char *utf8) { return fromUi(QString::fromUtf8(utf8)); }
-
-QStringList shownTexts()
-{
-    QStringList out;
-    for (const MessageBox::Record &r : MessageBox::shown())
-        out << r.text;
-    return out;
-}
 
 QStringList ui(const QList<Text> &texts)
 {
@@ -72,6 +65,12 @@ void apply(Tmsc &f, const QString &step)
     else if (name == "MaxLength") f.setMaxLengthValue(value.toInt());
     else if (name == "ReadOnly") f.setReadOnly(on);
     else QFAIL(qPrintable("unknown step " + step));
+}
+
+void apply(Tmsc &f, const QStringList &steps)
+{
+    for (const QString &step : steps)
+        apply(f, step);
 }
 
 QString read(const Tmsc &f, const QString &name)
@@ -118,6 +117,25 @@ struct Form {
         field->setFocus();
         field->deselect();
         field->end(false);
+    }
+
+    // Once the window is active: enter().
+    bool activateAndEnter()
+    {
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        enter();
+        return true;
+    }
+
+    // The field set up by the steps, entered, and the text typed in it.
+    bool setUpAndType(const QStringList &steps, const QString &typed)
+    {
+        apply(*field, steps);
+        if (QTest::currentTestFailed() || !activateAndEnter())
+            return false;
+        typeText(field, typed);
+        return true;
     }
 };
 
@@ -251,8 +269,7 @@ void TestMsc::addressField()
 
     Form form;
     form.makeAddressField();
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     QGuiApplication::clipboard()->setText(QStringLiteral("12"));
     const int caret = form.field->cursorPosition();
 
@@ -303,11 +320,7 @@ void TestMsc::otherCombinations()
     QFETCH(QStringList, messages);
 
     Form form;
-    for (const QString &s : setup)
-        apply(*form.field, s);
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
-    typeText(form.field, typed);
+    QVERIFY(form.setUpAndType(setup, typed));
     QCOMPARE(form.field->text(), expected);
     QCOMPARE(shownTexts(), messages);
 }
@@ -316,20 +329,12 @@ void TestMsc::inputMethodCommit()
 {
     Form form;
     form.makeAddressField();
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     QInputMethodEvent e;
     e.setCommitString(QStringLiteral("1a2"));
     QApplication::sendEvent(form.field, &e);
     QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
     QCOMPARE(shownTexts(), QStringList{toUi(texts::characterRefused('a'))});
-}
-
-// The message a refused character shows in an address field.
-QString refusal(char32_t c)
-{
-    const int byte = c < 32 ? int(c) : cp1252Byte(c);
-    return byte >= 0 ? toUi(texts::characterRefused(uchar(byte))) : msc::unmappedRefusedMessage(c);
 }
 
 void TestMsc::everyModifierGoesThroughTheRules_data()
@@ -475,8 +480,7 @@ void TestMsc::ctrlLetterOfANonLatinLayout()
     // key is the Latin letter itself.
     Form form;
     form.makeAddressField();
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     QGuiApplication::clipboard()->setText(QStringLiteral("12"));
 #ifdef Q_OS_WIN
     const quint32 scanCode = 0x2f, virtualKey = 'V', scanCodeA = 0x1e, virtualKeyA = 'A';
@@ -504,8 +508,7 @@ void TestMsc::inputMethodReplacement()
     // leaves the text as it was; an accepted one replaces.
     Form form;
     form.makeAddressField();
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     QInputMethodEvent preedit(QStringLiteral("´"), {});
     QApplication::sendEvent(form.field, &preedit);
     QInputMethodEvent refused;
@@ -618,11 +621,7 @@ void TestMsc::exitSteps()
     QFETCH(QStringList, messages);
 
     Form form;
-    for (const QString &s : setup)
-        apply(*form.field, s);
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
-    typeText(form.field, typed);
+    QVERIFY(form.setUpAndType(setup, typed));
     QVERIFY(form.field->isModified());
     QVERIFY(MessageBox::shown().isEmpty());
 
@@ -647,8 +646,7 @@ void TestMsc::exitStepsNeedAChange()
     Form form;
     apply(*form.field, "Codigo=1");
     form.field->setText1252("  -AB-  ");
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     QTest::keyClick(form.field, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.other);
     QVERIFY(MessageBox::shown().isEmpty());
@@ -714,8 +712,7 @@ void TestMsc::paste()
 
     Form form;
     form.makeAddressField();
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     if (image) {
         auto *data = new QMimeData;
         QImage picture(8, 8, QImage::Format_RGB32);
@@ -742,8 +739,7 @@ void TestMsc::paste()
 void TestMsc::pasteIsNotLimited()
 {
     Form form;
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     const QString big(40000, QLatin1Char('7'));
     QGuiApplication::clipboard()->setText(big);
     QTest::keyClick(form.field, Qt::Key_V, Qt::ControlModifier);
@@ -756,8 +752,7 @@ void TestMsc::contextMenuPaste()
 {
     Form form;
     form.makeAddressField();
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     form.field->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("a b\nc"));
 
@@ -783,8 +778,7 @@ void TestMsc::middleButtonPaste()
     if (!QGuiApplication::clipboard()->supportsSelection())
         QSKIP("this platform has no selection buffer");
     Form form;
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     QGuiApplication::clipboard()->setText(QStringLiteral("xy\nz"), QClipboard::Selection);
     QTest::mouseClick(form.field, Qt::MiddleButton, {}, QPoint(5, 5));
     QCOMPARE(form.field->text(), QStringLiteral("xy"));
@@ -795,8 +789,7 @@ void TestMsc::passwordMode()
     Form form;
     apply(*form.field, "Letras=1");
     apply(*form.field, "Password=1");
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     QTest::keyClicks(form.field, "ab");
     QCOMPARE(form.field->text(), QStringLiteral("**"));
     QCOMPARE(form.field->plainCopy(), Text("ab"));
@@ -818,8 +811,7 @@ void TestMsc::helpKey()
 {
     Form form;
     form.field->setHelpContext(7);
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
     QSignalSpy keys(form.field, &Tmsc::keyDown);
     QTest::keyClick(form.field, Qt::Key_F1);
     QCOMPARE(platform.helpRequests, QList<int>{7});
@@ -945,8 +937,7 @@ void TestMsc::realMessageBoxForRefusedKey()
     MessageBox::setAutoAnswer(MessageBox::NoAnswer);
     Form form;
     form.makeAddressField();
-    QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.enter();
+    QVERIFY(form.activateAndEnter());
 
     QString seen;
     QTimer closer;

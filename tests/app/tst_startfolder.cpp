@@ -32,13 +32,12 @@ QStringList desktopEntryArguments()
 // The guest of table row 1 to 99 as the grid shows it.
 QString guest(QWidget *window, int tableRow)
 {
-    return window->findChild<QTableView *>(QStringLiteral("StringGrid1"))
-        ->model()->index(tableRow - 1, 0).data().toString();
+    return findControl<QTableView>(window, "StringGrid1")->model()->index(tableRow - 1, 0).data().toString();
 }
 
 void click(QWidget *window, const char *button)
 {
-    window->findChild<QAbstractButton *>(QLatin1String(button))->click();
+    findControl<QAbstractButton>(window, button)->click();
 }
 
 // Sets or unsets an environment variable for one test, restored after.
@@ -58,15 +57,14 @@ private:
 
 } // namespace
 
-class TestStartFolder : public QObject
+class TestStartFolder : public AppTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(*qApp); }
     void init()
     {
-        f = std::make_unique<AppFixture>();
+        AppTest::init();
         home = std::make_unique<QTemporaryDir>();
         homeVar = std::make_unique<EnvVar>("HOME");
         dataVar = std::make_unique<EnvVar>("XDG_DATA_HOME");
@@ -78,7 +76,7 @@ private slots:
         dataVar.reset();
         homeVar.reset();
         home.reset();
-        f.reset();
+        AppTest::cleanup();
     }
 
     void menuEntrySavesIntoTheUserFolder();
@@ -92,7 +90,6 @@ private slots:
     void userFolderOnWindows();
 
 private:
-    std::unique_ptr<AppFixture> f;
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<EnvVar> homeVar, dataVar;
 };
@@ -118,7 +115,7 @@ void TestStartFolder::menuEntrySavesIntoTheUserFolder()
 
     TFormAliases *w = f->start(false);
     QCOMPARE(guest(w, 1), QString());
-    w->findChild<QLineEdit *>(QStringLiteral("mscIPConvidado"))->setText(QStringLiteral("5.9.9.9"));
+    findControl<QLineEdit>(w, "mscIPConvidado")->setText(QStringLiteral("5.9.9.9"));
     click(w, "btnNovoIP");
     click(w, "btnGravar");
 
@@ -263,4 +260,4 @@ void TestStartFolder::userFolderOnWindows()
 }
 
 QTEST_MAIN(TestStartFolder)
-#include "test_startfolder.moc"
+#include "tst_startfolder.moc"

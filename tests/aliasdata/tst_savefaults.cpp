@@ -4,9 +4,10 @@
 
 #include <QtTest>
 
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QLockFile>
-#include <QTemporaryDir>
 
 #ifndef _WIN32
 #include <sched.h>
@@ -21,6 +22,7 @@
 
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/diskio.h"
+#include "aliasdata/scratchfolder.h"
 #include "aliasdata/testhost.h"
 
 using namespace corvisel;
@@ -30,19 +32,6 @@ namespace {
 
 const QByteArray OldAliases("old1 d1\r\nold2 d2\r\n");
 const QByteArray OldSettings("5.9.9.9\r\n2\r\n\r\n1\r\n");
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList folderEntries()
 {
@@ -76,8 +65,8 @@ struct Scene {
     explicit Scene(bool writeOld = true)
     {
         if (writeOld) {
-            writeFile(AliasFileName, OldAliases);
-            writeFile(SettingsFileName, OldSettings);
+            ScratchFolder::write(AliasFileName, OldAliases);
+            ScratchFolder::write(SettingsFileName, OldSettings);
         }
         loadAliasData(table, settings, host);
         table.setGuest(1, "new1");
@@ -97,9 +86,7 @@ struct CleanSave {
 
 CleanSave cleanSave()
 {
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const ScratchFolder folder;
     CleanSave result;
     {
         Scene scene;
@@ -113,9 +100,8 @@ CleanSave cleanSave()
         while (!result.calls.isEmpty() && (result.calls.last() == Call::Read || result.calls.last() == Call::Open))
             result.calls.removeLast();
     }
-    result.aliases = readFile(AliasFileName);
-    result.settings = readFile(SettingsFileName);
-    QDir::setCurrent(previous);
+    result.aliases = ScratchFolder::read(AliasFileName);
+    result.settings = ScratchFolder::read(SettingsFileName);
     return result;
 }
 
@@ -146,8 +132,7 @@ private slots:
 
 private:
     CleanSave m_clean;
-    QTemporaryDir *m_dir = nullptr;
-    QString m_previous;
+    std::unique_ptr<ScratchFolder> m_folder;
 };
 
 void TestSaveFaults::initTestCase()
@@ -163,16 +148,13 @@ void TestSaveFaults::initTestCase()
 
 void TestSaveFaults::init()
 {
-    m_previous = QDir::currentPath();
-    m_dir = new QTemporaryDir;
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<ScratchFolder>();
 }
 
 void TestSaveFaults::cleanup()
 {
     diskio::setHook({});
-    QDir::setCurrent(m_previous);
-    delete m_dir;
+    m_folder.reset();
 }
 
 // Every call of the save, made to fail in turn with each error: the error
@@ -216,8 +198,8 @@ void TestSaveFaults::failureAtEveryStep()
                      qPrintable(where + ": " + message));
         }
         diskio::setHook({});
-        QVERIFY2(readFile(AliasFileName) == OldAliases, qPrintable(where));
-        QVERIFY2(readFile(SettingsFileName) == OldSettings, qPrintable(where));
+        QVERIFY2(ScratchFolder::read(AliasFileName) == OldAliases, qPrintable(where));
+        QVERIFY2(ScratchFolder::read(SettingsFileName) == OldSettings, qPrintable(where));
         QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
                  qPrintable(where + ": " + folderEntries().join(' ')));
         QStringList rowsAfter;
@@ -261,8 +243,8 @@ void TestSaveFaults::shortWritesAreResumed()
             diskio::setHook({});
             const QString where = QStringLiteral("short write %1%2").arg(k).arg(thenFull ? ", then full" : "");
             QVERIFY2(saved == !thenFull, qPrintable(where));
-            QVERIFY2(readFile(AliasFileName) == (saved ? m_clean.aliases : OldAliases), qPrintable(where));
-            QVERIFY2(readFile(SettingsFileName) == (saved ? m_clean.settings : OldSettings), qPrintable(where));
+            QVERIFY2(ScratchFolder::read(AliasFileName) == (saved ? m_clean.aliases : OldAliases), qPrintable(where));
+            QVERIFY2(ScratchFolder::read(SettingsFileName) == (saved ? m_clean.settings : OldSettings), qPrintable(where));
         }
     }
 }
@@ -299,8 +281,8 @@ void TestSaveFaults::killedAtEveryStep()
         QCOMPARE(waitpid(child, &status, 0), child);
         const QString where = QStringLiteral("killed at step %1").arg(step);
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(where));
-        const QByteArray aliases = readFile(AliasFileName);
-        const QByteArray settingsBytes = readFile(SettingsFileName);
+        const QByteArray aliases = ScratchFolder::read(AliasFileName);
+        const QByteArray settingsBytes = ScratchFolder::read(SettingsFileName);
         QVERIFY2(aliases == OldAliases || aliases == m_clean.aliases, qPrintable(where));
         QVERIFY2(settingsBytes == OldSettings || settingsBytes == m_clean.settings, qPrintable(where));
         if (step > m_clean.calls.size()) {
@@ -341,8 +323,8 @@ void TestSaveFaults::fileSizeLimit()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(readFile(AliasFileName), OldAliases);
-    QCOMPARE(readFile(SettingsFileName), OldSettings);
+    QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
     QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName}));
 #endif
 }
@@ -385,7 +367,7 @@ void TestSaveFaults::fullDisk()
         } catch (const FileError &e) {
             code = QString::fromUtf8(e.what()).endsWith(QLatin1String("No space left on device")) ? 0 : 3;
         }
-        if (code == 0 && (readFile(AliasFileName) != OldAliases || readFile(SettingsFileName) != OldSettings))
+        if (code == 0 && (ScratchFolder::read(AliasFileName) != OldAliases || ScratchFolder::read(SettingsFileName) != OldSettings))
             code = 4;
         if (code == 0 && folderEntries() != (QStringList{AliasFileName, "filler", SettingsFileName}))
             code = 5;
@@ -408,8 +390,8 @@ void TestSaveFaults::readFailsPartWayThenSave()
     for (int i = 1; i <= 79; ++i)
         many += "5.0.0." + QByteArray::number(i) + " 5.1.1." + QByteArray::number(i) + "\r\n";
     for (const char *failing : {AliasFileName, SettingsFileName}) {
-        writeFile(AliasFileName, many);
-        writeFile(SettingsFileName, OldSettings);
+        ScratchFolder::write(AliasFileName, many);
+        ScratchFolder::write(SettingsFileName, OldSettings);
         AliasTable table;
         Settings settings;
         RecordingHost host(settings);
@@ -443,8 +425,8 @@ void TestSaveFaults::readFailsPartWayThenSave()
         } catch (const FileError &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(failing))), e.what());
         }
-        QCOMPARE(readFile(AliasFileName), many);
-        QCOMPARE(readFile(SettingsFileName), OldSettings);
+        QCOMPARE(ScratchFolder::read(AliasFileName), many);
+        QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
     }
 }
 
@@ -468,8 +450,8 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     QFETCH(bool, filesBefore);
     QFETCH(bool, answer);
     if (filesBefore) {
-        writeFile(AliasFileName, OldAliases);
-        writeFile(SettingsFileName, OldSettings);
+        ScratchFolder::write(AliasFileName, OldAliases);
+        ScratchFolder::write(SettingsFileName, OldSettings);
     }
     AliasTable a, b;
     Settings sa, sb;
@@ -503,8 +485,8 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     a.setGuest(10, "guest-of-a");
     QVERIFY(saveAliasData(a, sa, hostA));
     QVERIFY(hostA.overwriteAsked.isEmpty());
-    const QByteArray aliasesOfA = readFile(AliasFileName);
-    const QByteArray settingsOfA = readFile(SettingsFileName);
+    const QByteArray aliasesOfA = ScratchFolder::read(AliasFileName);
+    const QByteArray settingsOfA = ScratchFolder::read(SettingsFileName);
     QVERIFY(aliasesOfA.contains("guest-of-a"));
     QCOMPARE(::write(pipeFds[1], "g", 1), ssize_t(1));
     int status = 0;
@@ -514,10 +496,10 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     if (answer) {
-        QVERIFY(readFile(AliasFileName).contains("guest-of-b"));
+        QVERIFY(ScratchFolder::read(AliasFileName).contains("guest-of-b"));
     } else {
-        QCOMPARE(readFile(AliasFileName), aliasesOfA);
-        QCOMPARE(readFile(SettingsFileName), settingsOfA);
+        QCOMPARE(ScratchFolder::read(AliasFileName), aliasesOfA);
+        QCOMPARE(ScratchFolder::read(SettingsFileName), settingsOfA);
     }
     // A saves again: nobody changed the files behind its back when B said
     // no, so A is not asked.
@@ -550,13 +532,13 @@ void TestSaveFaults::savesWaitForEachOther()
         _exit(timer.elapsed() >= 400 ? 0 : 1);
     }
     QTest::qSleep(600);
-    QCOMPARE(readFile(AliasFileName), OldAliases); // still waiting
+    QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases); // still waiting
     held.unlock();
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(readFile(AliasFileName), m_clean.aliases);
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
     QVERIFY(!QFile::exists(QStringLiteral(".corvisel.lock")));
 #endif
 }
@@ -579,8 +561,8 @@ void TestSaveFaults::hardLinksOwnerAndPermissionsKept()
     // The link changed the file's status: that is no change of content.
     QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
     QVERIFY(scene.host.overwriteAsked.isEmpty());
-    QCOMPARE(readFile(AliasFileName), m_clean.aliases);
-    QCOMPARE(readFile(QStringLiteral("second-name.txt")), m_clean.aliases);
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+    QCOMPARE(ScratchFolder::read(QStringLiteral("second-name.txt")), m_clean.aliases);
     const QFileInfo settingsInfo(SettingsFileName);
     QCOMPARE(settingsInfo.permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ReadUser | QFileDevice::WriteUser
@@ -604,8 +586,8 @@ void TestSaveFaults::readOnlyFolderWritesInPlace()
     const bool blocked = !QFile(QStringLiteral("probe")).open(QIODevice::WriteOnly);
     if (blocked) {
         QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
-        QCOMPARE(readFile(AliasFileName), m_clean.aliases);
-        QCOMPARE(readFile(SettingsFileName), m_clean.settings);
+        QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+        QCOMPARE(ScratchFolder::read(SettingsFileName), m_clean.settings);
     }
     QVERIFY(QFile::setPermissions(QStringLiteral("."), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                            | QFileDevice::ExeOwner));
@@ -623,8 +605,8 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     QSKIP("Linux only: Windows keeps long lines in memory, not in a mapping of the file");
 #else
     const QByteArray guest(9 << 20, '7');
-    writeFile(AliasFileName, "5.0.0.1 5.0.0.9\r\n" + guest + " 5.0.0.2\r\n");
-    writeFile(SettingsFileName, OldSettings);
+    ScratchFolder::write(AliasFileName, "5.0.0.1 5.0.0.9\r\n" + guest + " 5.0.0.2\r\n");
+    ScratchFolder::write(SettingsFileName, OldSettings);
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
@@ -642,10 +624,10 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
                          .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(AliasFileName)))),
                  e.what());
     }
-    QCOMPARE(readFile(AliasFileName), QByteArray("5.0.0.1 5."));
-    QCOMPARE(readFile(SettingsFileName), OldSettings);
+    QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("5.0.0.1 5."));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
 #endif
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)
-#include "test_savefaults.moc"
+#include "tst_savefaults.moc"

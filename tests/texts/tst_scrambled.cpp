@@ -10,7 +10,9 @@ class TestScrambled : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void knownScrambling_data();
     void knownScrambling();
+    void shiftStartsAgainAfterPosition248();
     void storedTexts_data();
     void storedTexts();
 };
@@ -42,17 +44,31 @@ void TestScrambled::roundTrip()
         QVERIFY(stored != plain); // the offset moves every byte
 }
 
+void TestScrambled::knownScrambling_data()
+{
+    // Byte i moves up by i + 7, modulo 256: the stored form, byte for byte.
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("zeros") << QByteArray("\x00\x00\x00", 3) << QByteArray("\x07\x08\x09");
+    QTest::newRow("wraps past 255") << QByteArray("\xff\xf8") << QByteArray("\x06\x00", 2);
+    QTest::newRow("ascii") << QByteArray("corvisel") << QByteArray("jw{\x80t\x7frz");
+}
+
 void TestScrambled::knownScrambling()
 {
-    // Byte i moves by i + offset, modulo 256.
-    const Text plain("\x00\x00\xff\xf8", 4);
-    Text expected;
-    expected.append(char(ScrambleOffset));
-    expected.append(char(ScrambleOffset + 1));
-    expected.append(char((0xff + ScrambleOffset + 2) % 256));
-    expected.append(char((0xf8 + ScrambleOffset + 3) % 256));
-    QCOMPARE(scrambleText(plain), expected);
-    QCOMPARE(unscrambleText(expected), plain);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, stored);
+    QCOMPARE(scrambleText(plain), stored);
+    QCOMPARE(unscrambleText(stored), plain);
+}
+
+void TestScrambled::shiftStartsAgainAfterPosition248()
+{
+    // The shift of position 248 is 255; from 249 on it starts again at 0.
+    const Text stored = scrambleText(Text(248, 'x') + "abc");
+    QCOMPARE(stored.left(2), Text("\x7f\x80"));
+    QCOMPARE(stored.right(3), Text("\x60\x62\x64"));
+    QCOMPARE(unscrambleText(stored), Text(248, 'x') + "abc");
 }
 
 void TestScrambled::storedTexts_data()
@@ -77,4 +93,4 @@ void TestScrambled::storedTexts()
 }
 
 QTEST_APPLESS_MAIN(TestScrambled)
-#include "test_scrambled.moc"
+#include "tst_scrambled.moc"

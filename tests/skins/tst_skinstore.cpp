@@ -105,6 +105,8 @@ class TestSkinStore : public QObject
     Q_OBJECT
 private slots:
     void cleanup();
+    void contrastOfKnownPairs_data();
+    void contrastOfKnownPairs();
     void everySkinParsesOnEveryKindOfControl();
     void skinsAreDistinct();
     void textColoursAreReadable_data();
@@ -172,6 +174,37 @@ std::unique_ptr<QWidget> TestSkinStore::makeWidgetSet()
     QToolTip::showText(QPoint(0, 0), QStringLiteral("Português"), window.get());
     QCoreApplication::processEvents();
     return window;
+}
+
+// The ratio every check below relies on, against the figures the
+// accessibility guidelines' own tools publish (to two decimals).
+void TestSkinStore::contrastOfKnownPairs_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("readable");
+    const QColor white(Qt::white);
+    QTest::newRow("black on white") << QColor(Qt::black) << white << 21.0 << true;
+    QTest::newRow("white on black") << white << QColor(Qt::black) << 21.0 << true;
+    QTest::newRow("white on white") << white << white << 1.0 << false;
+    QTest::newRow("#767676 on white, the lightest grey that passes")
+        << QColor(0x76, 0x76, 0x76) << white << 4.54 << true;
+    QTest::newRow("#777777 on white, one step lighter, fails") << QColor(0x77, 0x77, 0x77) << white << 4.48 << false;
+    QTest::newRow("blue on white") << QColor(Qt::blue) << white << 8.59 << true;
+    QTest::newRow("red on white") << QColor(Qt::red) << white << 4.00 << false;
+    QTest::newRow("#008000 on white") << QColor(0x00, 0x80, 0x00) << white << 5.14 << true;
+}
+
+void TestSkinStore::contrastOfKnownPairs()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(double, ratio);
+    QFETCH(bool, readable);
+    const double got = contrast(text, background);
+    QVERIFY2(qAbs(got - ratio) < 0.006, qPrintable(QString::number(got, 'f', 3)));
+    QCOMPARE(got >= skins::MinimumContrast, readable);
 }
 
 void TestSkinStore::everySkinParsesOnEveryKindOfControl()
@@ -384,4 +417,4 @@ void TestSkinStore::laterWindowsTakeTheSkin()
 }
 
 QTEST_MAIN(TestSkinStore)
-#include "test_skinstore.moc"
+#include "tst_skinstore.moc"

@@ -4,9 +4,8 @@
 // or in memory changes. Runs on Windows (and under Wine) only.
 #include <QtTest>
 
-#include <QTemporaryDir>
-
 #include "aliasdata/aliasfiles.h"
+#include "aliasdata/scratchfolder.h"
 #include "aliasdata/testhost.h"
 
 #ifdef _WIN32
@@ -46,23 +45,16 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     QFETCH(QString, kind);
     QFETCH(QString, message);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
-    auto restore = qScopeGuard([&] {
-        SetFileAttributesW(reinterpret_cast<LPCWSTR>(blocked.utf16()), FILE_ATTRIBUTE_NORMAL);
-        QDir::setCurrent(previous);
-    });
+    const ScratchFolder folder;
+    auto restore = qScopeGuard(
+        [&] { SetFileAttributesW(reinterpret_cast<LPCWSTR>(blocked.utf16()), FILE_ATTRIBUTE_NORMAL); });
 
     const QByteArray oldAliases("old 5.0.0.1\r\n");
     const QByteArray oldSettings("5.0.0.9\r\n2\r\n\r\n1\r\n");
-    for (const auto &[name, bytes] : {std::pair{QString(AliasFileName), oldAliases},
-                                      std::pair{QString(SettingsFileName), oldSettings}}) {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    ScratchFolder::write(AliasFileName, oldAliases);
+    ScratchFolder::write(SettingsFileName, oldSettings);
+    if (QTest::currentTestFailed())
+        return;
 
     // Another program's handle: read access, sharing nothing.
     HANDLE held = INVALID_HANDLE_VALUE;
@@ -94,12 +86,8 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     QCOMPARE(host.calls, QStringList());
     QCOMPARE(table.guest(1), Text("new"));
     QCOMPARE(settings.languageCode, 1);
-    auto read = [](const char *name) {
-        QFile file(QString::fromLatin1(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    };
-    QCOMPARE(read(AliasFileName), oldAliases);
-    QCOMPARE(read(SettingsFileName), oldSettings);
+    QCOMPARE(ScratchFolder::read(AliasFileName), oldAliases);
+    QCOMPARE(ScratchFolder::read(SettingsFileName), oldSettings);
     // No temporary file is left behind.
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{AliasFileName, SettingsFileName}));
@@ -107,4 +95,4 @@ void TestWindowsFaults::failedSaveKeepsFiles()
 }
 
 QTEST_GUILESS_MAIN(TestWindowsFaults)
-#include "test_windowsfaults.moc"
+#include "tst_windowsfaults.moc"

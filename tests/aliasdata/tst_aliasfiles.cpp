@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include <QTemporaryDir>
+#include <memory>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -11,6 +11,7 @@
 #endif
 
 #include "aliasdata/aliasfiles.h"
+#include "aliasdata/scratchfolder.h"
 #include "aliasdata/testhost.h"
 
 using namespace corvisel;
@@ -19,21 +20,6 @@ using Lines = QList<Text>;
 Q_DECLARE_METATYPE(Lines)
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(name));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
 
 // A file of the current folder as messages name it.
 QString absolute(const QString &name)
@@ -99,30 +85,21 @@ private slots:
 private:
     void fillTable();
 
-    QTemporaryDir *m_dir = nullptr;
-    QString m_oldCurrent;
+    std::unique_ptr<ScratchFolder> m_folder;
     AliasTable m_table;
     Settings m_settings;
 };
 
 void TestAliasFiles::init()
 {
-    m_oldCurrent = QDir::currentPath();
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<ScratchFolder>();
     m_table = AliasTable();
     m_settings = Settings();
 }
 
 void TestAliasFiles::cleanup()
 {
-    // Give back write permission so that the folder can be removed.
-    for (const QFileInfo &info : QDir(m_dir->path()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
-        QFile::setPermissions(info.filePath(), info.permissions() | QFileDevice::WriteOwner);
-    QDir::setCurrent(m_oldCurrent);
-    delete m_dir;
-    m_dir = nullptr;
+    m_folder.reset();
 }
 
 void TestAliasFiles::fillTable()
@@ -209,7 +186,7 @@ void TestAliasFiles::readLinesMatchesWholeText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, maxLines);
-    writeFile("lines.txt", bytes);
+    ScratchFolder::write("lines.txt", bytes);
     Lines lines{"stale"};
     QVERIFY(readLines("lines.txt", maxLines, &lines));
     QCOMPARE(lines, corvisel::splitLines(bytes, maxLines));
@@ -230,7 +207,7 @@ void TestAliasFiles::readLinesMissingAndUnreadable()
                  QStringLiteral("Cannot open file \"%1\". Is a directory").arg(absolute("folder.txt")));
     }
 
-    writeFile("secret.txt", "x\r\n");
+    ScratchFolder::write("secret.txt", "x\r\n");
     QVERIFY(QFile::setPermissions("secret.txt", QFileDevice::WriteOwner));
     if (QFile("secret.txt").open(QIODevice::ReadOnly))
         QSKIP("this user reads files without read permission (root)");
@@ -339,7 +316,7 @@ void TestAliasFiles::loadSettings()
     QFETCH(QByteArray, reserved);
     QFETCH(int, skin);
 
-    writeFile(SettingsFileName, file);
+    ScratchFolder::write(SettingsFileName, file);
     m_settings.skinIndex = 9;
     m_settings.reservedLine = "stale";
     RecordingHost host(m_settings);
@@ -373,7 +350,7 @@ void TestAliasFiles::skinFallback()
     QFETCH(bool, skinThrows);
     QFETCH(QStringList, skinCalls);
 
-    writeFile(SettingsFileName, "5.1.1.1\r\n1\r\nr\r\n" + fourthLine);
+    ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n1\r\nr\r\n" + fourthLine);
     RecordingHost host(m_settings);
     if (skinThrows)
         host.failingSkin = [](qint32 index) { return index != 0; };
@@ -389,8 +366,8 @@ void TestAliasFiles::skinFallback()
 // texts, and the aliases last.
 void TestAliasFiles::loadOrder()
 {
-    writeFile(SettingsFileName, "5.1.1.1\r\n2\r\nr\r\n3\r\n");
-    writeFile(AliasFileName, "a b\r\n");
+    ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n2\r\nr\r\n3\r\n");
+    ScratchFolder::write(AliasFileName, "a b\r\n");
     RecordingHost host(m_settings);
     m_table.setObserver([&](int, int row) {
         if (row == 1)
@@ -442,7 +419,7 @@ void TestAliasFiles::loadAliases()
     QFETCH(QByteArray, file);
     QFETCH(QStringList, rows);
     fillTable();
-    writeFile(AliasFileName, file);
+    ScratchFolder::write(AliasFileName, file);
     RecordingHost host(m_settings);
     loadAliasData(m_table, m_settings, host);
     QCOMPARE(::rows(m_table), rows);
@@ -452,7 +429,7 @@ void TestAliasFiles::loadAliases()
 // before it stay done, the later ones are skipped.
 void TestAliasFiles::loadUnreadableAliasFile()
 {
-    writeFile(SettingsFileName, "5.1.1.1\r\n1\r\n");
+    ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n1\r\n");
     QVERIFY(QDir().mkdir(AliasFileName));
     fillTable();
     RecordingHost host(m_settings);
@@ -465,7 +442,7 @@ void TestAliasFiles::loadUnreadableAliasFile()
     // An unreadable settings file is reported too, but only after the pairs
     // are loaded, so that a later save cannot write an empty table over them.
     QVERIFY(QDir().rmdir(AliasFileName));
-    writeFile(AliasFileName, "a b\r\n");
+    ScratchFolder::write(AliasFileName, "a b\r\n");
     QVERIFY(QFile::remove(SettingsFileName));
     QVERIFY(QDir().mkdir(SettingsFileName));
     fillTable();
@@ -503,10 +480,10 @@ void TestAliasFiles::saveWritesBothFormats()
 
     saveAliasData(m_table, m_settings, host);
 
-    const QByteArray settingsFile = readFile(SettingsFileName);
+    const QByteArray settingsFile = ScratchFolder::read(SettingsFileName);
     QCOMPARE(settingsFile, QByteArray("5.12.34.56\r\n1\r\n\r\n4\r\n"));
     QCOMPARE(settingsFile.size(), qsizetype(20));
-    QCOMPARE(readFile(AliasFileName), QByteArray("5.0.0.1 5.12.34.1\r\n5.0.0.2 \r\na b x\r\n"));
+    QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("5.0.0.1 5.12.34.1\r\n5.0.0.2 \r\na b x\r\n"));
 
     // Read back: the inner space now cuts the guest.
     QCOMPARE(rows(m_table), (QStringList{"1:5.0.0.1|5.12.34.1", "2:5.0.0.2|", "3:a|b x"}));
@@ -517,7 +494,7 @@ void TestAliasFiles::saveWritesBothFormats()
 // in place once by the load and once more afterwards.
 void TestAliasFiles::saveMovesPairsUpAndReloads()
 {
-    writeFile(AliasFileName, "a 1\r\n\r\nb 2\r\n");
+    ScratchFolder::write(AliasFileName, "a 1\r\n\r\nb 2\r\n");
     RecordingHost host(m_settings);
     loadAliasData(m_table, m_settings, host);
     QCOMPARE(rows(m_table), (QStringList{"1:a|1", "3:b|2"}));
@@ -531,8 +508,8 @@ void TestAliasFiles::saveMovesPairsUpAndReloads()
 
     saveAliasData(m_table, m_settings, host);
 
-    QCOMPARE(readFile(AliasFileName), QByteArray("a 1\r\nb 2\r\n"));
-    QCOMPARE(readFile(SettingsFileName), QByteArray("  5.1.2.3\r\n7\r\nkept\r\n-2\r\n"));
+    QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("a 1\r\nb 2\r\n"));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("  5.1.2.3\r\n7\r\nkept\r\n-2\r\n"));
     QCOMPARE(rows(m_table), (QStringList{"1:a|1", "2:b|2"}));
     QCOMPARE(host.calls, (QStringList{"setLocalAddress(  5.1.2.3)", "applySkin(-2,reserved=)",
                                       "applyLanguage(7)", "applyLanguage(7)"}));
@@ -544,14 +521,14 @@ void TestAliasFiles::saveMovesPairsUpAndReloads()
 
 void TestAliasFiles::saveEmptyTable()
 {
-    writeFile(AliasFileName, "old 1\r\n");
-    writeFile(SettingsFileName, "5.1.1.1\r\n1\r\n\r\n0\r\nextra\r\n");
+    ScratchFolder::write(AliasFileName, "old 1\r\n");
+    ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n1\r\n\r\n0\r\nextra\r\n");
     RecordingHost host(m_settings);
     loadAliasData(m_table, m_settings, host);
     m_table.setGuest(1, " ");
     saveAliasData(m_table, m_settings, host);
     QCOMPARE(QFileInfo(AliasFileName).size(), qint64(0));
-    QCOMPARE(readFile(SettingsFileName), QByteArray("5.1.1.1\r\n1\r\n\r\n0\r\n"));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("5.1.1.1\r\n1\r\n\r\n0\r\n"));
 }
 
 // A save that cannot write one of the files changes neither file, nor the
@@ -586,7 +563,7 @@ void TestAliasFiles::failedSaveKeepsFiles()
         QVERIFY(QDir().mkdir(blocked));
     } else if (kind == "read-only") {
         blockedBefore = blockedIsAliases ? oldAliases : oldSettings;
-        writeFile(blocked, blockedBefore);
+        ScratchFolder::write(blocked, blockedBefore);
         QVERIFY(QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     } else {
 #ifdef _WIN32
@@ -595,7 +572,7 @@ void TestAliasFiles::failedSaveKeepsFiles()
         if (!QFile::link(QStringLiteral("missing/") + blocked, blocked))
             QSKIP("no symbolic links here");
     }
-    writeFile(other, blockedIsAliases ? oldSettings : oldAliases);
+    ScratchFolder::write(other, blockedIsAliases ? oldSettings : oldAliases);
 
     RecordingHost host(m_settings);
     host.field = "5.1.1.1";
@@ -615,8 +592,8 @@ void TestAliasFiles::failedSaveKeepsFiles()
     QCOMPARE(host.calls, QStringList());
     QCOMPARE(rows(m_table), (QStringList{"1:new|", "2:|5.1.1.2"}));
     QCOMPARE(m_settings.languageCode, 1);
-    QCOMPARE(readFile(blocked), blockedBefore);
-    QCOMPARE(readFile(other), blockedIsAliases ? oldSettings : oldAliases);
+    QCOMPARE(ScratchFolder::read(blocked), blockedBefore);
+    QCOMPARE(ScratchFolder::read(other), blockedIsAliases ? oldSettings : oldAliases);
     // No temporary file is left behind.
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot).size(), 2);
 }
@@ -629,10 +606,10 @@ void TestAliasFiles::saveKeepsSymlinkAndPermissions()
     QSKIP("Linux only: symbolic links and permission bits (QFile::link makes a shortcut on Windows)");
 #else
     QVERIFY(QDir().mkdir("data"));
-    writeFile("data/pairs.txt", "old 1\r\n");
+    ScratchFolder::write("data/pairs.txt", "old 1\r\n");
     if (!QFile::link("data/pairs.txt", AliasFileName))
         QSKIP("no symbolic links here");
-    writeFile(SettingsFileName, "5.1.1.1\r\n");
+    ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n");
     const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(SettingsFileName, permissions));
 
@@ -644,9 +621,9 @@ void TestAliasFiles::saveKeepsSymlinkAndPermissions()
     const QFileInfo link(AliasFileName);
     QVERIFY(link.isSymLink());
     QCOMPARE(link.symLinkTarget(), absolute("data/pairs.txt"));
-    QCOMPARE(readFile("data/pairs.txt"), QByteArray("old 1\r\nnew \r\n"));
+    QCOMPARE(ScratchFolder::read("data/pairs.txt"), QByteArray("old 1\r\nnew \r\n"));
     QCOMPARE(QFileInfo(SettingsFileName).permissions() & 0x7077, permissions);
-    QCOMPARE(readFile(SettingsFileName), QByteArray("5.1.1.1\r\n3\r\n\r\n0\r\n"));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("5.1.1.1\r\n3\r\n\r\n0\r\n"));
 #endif
 }
 
@@ -663,8 +640,8 @@ void TestAliasFiles::fileSizeLimitKeepsFiles()
 #else
     const QByteArray oldAliases("old 5.0.0.1\r\n");
     const QByteArray oldSettings("5.0.0.9\r\n2\r\n\r\n1\r\n");
-    writeFile(AliasFileName, oldAliases);
-    writeFile(SettingsFileName, oldSettings);
+    ScratchFolder::write(AliasFileName, oldAliases);
+    ScratchFolder::write(SettingsFileName, oldSettings);
     RecordingHost host(m_settings);
     loadAliasData(m_table, m_settings, host);
     for (int row = 1; row <= 60; ++row)
@@ -689,8 +666,8 @@ void TestAliasFiles::fileSizeLimitKeepsFiles()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(readFile(AliasFileName), oldAliases);
-    QCOMPARE(readFile(SettingsFileName), oldSettings);
+    QCOMPARE(ScratchFolder::read(AliasFileName), oldAliases);
+    QCOMPARE(ScratchFolder::read(SettingsFileName), oldSettings);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              (QStringList{AliasFileName, SettingsFileName}));
 #endif
@@ -710,13 +687,13 @@ void TestAliasFiles::failedLoadBlocksSave()
     QFETCH(QString, broken);
     const QString other = broken == QLatin1String(AliasFileName) ? SettingsFileName : AliasFileName;
     QVERIFY(QDir().mkdir(broken));
-    writeFile(other, "5.0.0.1 5.0.0.9\r\n");
+    ScratchFolder::write(other, "5.0.0.1 5.0.0.9\r\n");
     RecordingHost host(m_settings);
     QVERIFY_THROWS_EXCEPTION(FileError, loadAliasData(m_table, m_settings, host));
     // The folder goes and the user's file comes back: still refused until
     // the next start reads it.
     QVERIFY(QDir().rmdir(broken));
-    writeFile(broken, "5.0.0.2 5.0.0.8\r\n");
+    ScratchFolder::write(broken, "5.0.0.2 5.0.0.8\r\n");
     m_table.setGuest(5, "new");
     try {
         saveAliasData(m_table, m_settings, host);
@@ -724,8 +701,8 @@ void TestAliasFiles::failedLoadBlocksSave()
     } catch (const FileError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(absolute(broken)), e.what());
     }
-    QCOMPARE(readFile(broken), QByteArray("5.0.0.2 5.0.0.8\r\n"));
-    QCOMPARE(readFile(other), QByteArray("5.0.0.1 5.0.0.9\r\n"));
+    QCOMPARE(ScratchFolder::read(broken), QByteArray("5.0.0.2 5.0.0.8\r\n"));
+    QCOMPARE(ScratchFolder::read(other), QByteArray("5.0.0.1 5.0.0.9\r\n"));
 }
 
 // FIFOs, devices and link loops are reported at once, never read with a
@@ -789,4 +766,4 @@ void TestAliasFiles::specialFiles()
 }
 
 QTEST_GUILESS_MAIN(TestAliasFiles)
-#include "test_aliasfiles.moc"
+#include "tst_aliasfiles.moc"

@@ -51,33 +51,19 @@ void whenBoxShows(SeenBox *seen, std::function<void(QMessageBox *)> action)
     poll->start();
 }
 
-void typeInto(Tmsc *field, const QString &text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
 } // namespace
 
-class TestAppStartup : public QObject
+class TestAppStartup : public AppTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(*qApp); }
-    void init() { f = std::make_unique<AppFixture>(); }
-    void cleanup() { f.reset(); }
-
     void runsUntilTheMainWindowCloses();
     void messagesOfCreationComeBeforeTheWindow();
     void discardQuestionEscapeAnswersNo();
     void discardQuestionYesThenRestartNotice();
     void realErrorBox();
     void fontFacesAreSubstituted();
-
-private:
-    std::unique_ptr<AppFixture> f;
 };
 
 void TestAppStartup::runsUntilTheMainWindowCloses()
@@ -213,4 +199,4 @@ void TestAppStartup::fontFacesAreSubstituted()
 }
 
 QTEST_MAIN(TestAppStartup)
-#include "test_app.moc"
+#include "tst_startup.moc"

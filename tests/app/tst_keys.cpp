@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "appfixture.h"
+#include "controls/fieldmessages.h"
 #include "controls/msc_h.h"
 #include "controls/msc_rules.h"
 
@@ -22,42 +23,17 @@ namespace {
 
 bool allowed(char32_t c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-QString refusal(char32_t c)
-{
-    const int byte = c < 32 ? int(c) : cp1252Byte(c);
-    return byte >= 0 ? toUi(texts::characterRefused(uchar(byte))) : msc::unmappedRefusedMessage(c);
-}
-
-QStringList messages(qsizetype from = 0)
-{
-    QStringList out;
-    const QList<MessageBox::Record> &all = MessageBox::shown();
-    for (qsizetype i = from; i < all.size(); ++i)
-        out << all.at(i).text;
-    return out;
-}
-
-Tmsc *field(QWidget *w, const char *name) { return w->findChild<Tmsc *>(QLatin1String(name)); }
-QWidget *FindControl(QWidget *w, const char *name) { return w->findChild<QWidget *>(QLatin1String(name)); }
-
 } // namespace
 
-class TestKeys : public QObject
+class TestKeys : public AppTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(*qApp); }
-    void init() { f = std::make_unique<AppFixture>(); }
-    void cleanup() { f.reset(); }
-
     void realX11Keys_data();
     void realX11Keys();
     void randomKeys_data();
     void randomKeys();
-
-private:
-    std::unique_ptr<AppFixture> f;
 };
 
 void TestKeys::realX11Keys_data()
@@ -123,11 +99,11 @@ void TestKeys::realX11Keys()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     // Portuguese: none of the keys below is an accelerator of the window.
-    QTest::mouseClick(FindControl(w, "img1"), Qt::LeftButton);
+    QTest::mouseClick(findControl(w, "img1"), Qt::LeftButton);
     QGuiApplication::clipboard()->setText(QStringLiteral("12"));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
     for (const char *name : {"mscMeuIP", "mscIPConvidado"}) {
-        Tmsc *msc = field(w, name);
+        Tmsc *msc = findControl<Tmsc>(w, name);
         msc->setText1252("0.0.0.0");
         msc->setFocus(Qt::OtherFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), msc);
@@ -136,10 +112,10 @@ void TestKeys::realX11Keys()
                               QStringLiteral("End")}));
         QVERIFY(run(xdotool, QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys));
         // Wait until the X server's events have all been taken.
-        (void)QTest::qWaitFor([&] { return messages().size() >= shown.size() && msc->text() == expected; }, 5000);
+        (void)QTest::qWaitFor([&] { return shownTexts().size() >= shown.size() && msc->text() == expected; }, 5000);
         QTest::qWait(100);
         QCOMPARE(msc->text(), expected);
-        QCOMPARE(messages(), shown);
+        QCOMPARE(shownTexts(), shown);
     }
 }
 
@@ -165,8 +141,7 @@ void TestKeys::randomKeys()
     Tmsc *fields[2];
     int at = 0;
     for (const char *name : {"mscMeuIP", "mscIPConvidado"}) {
-        const Tmsc *real = field(w, name);
-        QVERIFY(real);
+        const Tmsc *real = findControl<Tmsc>(w, name);
         Tmsc *copy = new Tmsc(&window);
         copy->setObjectName(QLatin1String(name));
         const QMetaObject &meta = Tmsc::staticMetaObject;
@@ -255,7 +230,7 @@ void TestKeys::randomKeys()
                 QVERIFY2(allowed(c), qPrintable(QStringLiteral("step %1 (%2): %3 holds %4")
                                                     .arg(step).arg(what, x->objectName(), x->text())));
         }
-        const QStringList now = messages(before);
+        const QStringList now = shownTexts(before);
         for (const char32_t c : typed.toUcs4()) {
             if (c < 32 || c == 127 || allowed(c))
                 continue; // control characters have rules of their own
@@ -269,4 +244,4 @@ void TestKeys::randomKeys()
 }
 
 QTEST_MAIN(TestKeys)
-#include "test_keys.moc"
+#include "tst_keys.moc"

@@ -63,4 +63,4 @@ void TestLocalAddress::detect()
 }
 
 QTEST_GUILESS_MAIN(TestLocalAddress)
-#include "test_localaddress.moc"
+#include "tst_localaddress.moc"

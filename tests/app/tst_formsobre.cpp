@@ -41,26 +41,18 @@ private:
     QWidget *m_widget;
 };
 
-template<typename T>
-T *FindControl(QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
 } // namespace
 
-class TestFormSobre : public QObject
+class TestFormSobre : public AppTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(*qApp); }
-    void init() { f = std::make_unique<AppFixture>(); }
     void cleanup()
     {
         if (FormSobre)
             FormSobre->hide();
-        f.reset();
+        AppTest::cleanup();
     }
 
     void controlsAtTheirPlaces_data();
@@ -75,9 +67,6 @@ private slots:
     void designedOuterSizeFromTheFirstShowing_data();
     void designedOuterSizeFromTheFirstShowing();
     void tabStaysOnOk();
-
-private:
-    std::unique_ptr<AppFixture> f;
 };
 
 void TestFormSobre::controlsAtTheirPlaces_data()
@@ -261,15 +250,25 @@ void TestFormSobre::designedOuterSizeFromTheFirstShowing()
         auto *scroller = FormSobre->findChild<QScrollArea *>();
         QVERIFY(!scroller->horizontalScrollBar()->isVisible());
         QVERIFY(!scroller->verticalScrollBar()->isVisible());
-        QWidget *ok = FormSobre->findChild<QWidget *>(QStringLiteral("btnOk"));
+        QWidget *ok = findControl(FormSobre, "btnOk");
         const QRect okInBox(ok->mapTo(FormSobre, QPoint(0, 0)), ok->size());
         QVERIFY2(FormSobre->rect().contains(okInBox), when);
-        // Centred on the screen.
-        const QPoint centre = FormSobre->screen()->availableGeometry().center();
-        QTRY_VERIFY2((FormSobre->frameGeometry().center() - centre).manhattanLength() <= 2,
-                     qPrintable(QStringLiteral("%1: frame at %2,%3 %4 x %5")
-                                    .arg(QLatin1String(when)).arg(FormSobre->frameGeometry().x())
-                                    .arg(FormSobre->frameGeometry().y()).arg(outer.width()).arg(outer.height())));
+        // Centred on the screen: as much space on either side, to two pixels
+        // (four at a fractional scale factor); on tools/xrun's 1280 x 1024
+        // screen at scale 1, 469 pixels left and right, 312 above and below.
+        const bool knownScreen = slack == 0
+                                 && FormSobre->screen()->availableGeometry() == QRect(0, 0, 1280, 1024);
+        const auto centred = [slack, knownScreen] {
+            const QMargins space = spaceAround(FormSobre);
+            if (knownScreen)
+                return space == QMargins(469, 312, 469, 312);
+            return qAbs(space.left() - space.right()) <= 2 + 2 * slack
+                   && qAbs(space.top() - space.bottom()) <= 2 + 2 * slack;
+        };
+        QTRY_VERIFY2(centred(), qPrintable(QStringLiteral("%1: frame at %2,%3 %4 x %5")
+                                               .arg(QLatin1String(when)).arg(FormSobre->frameGeometry().x())
+                                               .arg(FormSobre->frameGeometry().y()).arg(outer.width())
+                                               .arg(outer.height())));
     };
     ResizeCounter resizes(FormSobre);
     QList<int> resizesInSight;
@@ -288,7 +287,7 @@ void TestFormSobre::designedOuterSizeFromTheFirstShowing()
                 look();
                 FormSobre->btnOkClick();
             });
-            QTest::mouseClick(FindControl<QWidget>(w, "btnSobre"), Qt::LeftButton);
+            QTest::mouseClick(findControl(w, "btnSobre"), Qt::LeftButton);
         } else {
             FormSobre->show();
             look();
@@ -315,7 +314,7 @@ void TestFormSobre::tabStaysOnOk()
     FormSobre->show();
     QApplication::setActiveWindow(FormSobre);
     QVERIFY(QTest::qWaitForWindowActive(FormSobre));
-    QWidget *ok = FormSobre->findChild<QWidget *>(QStringLiteral("btnOk"));
+    QWidget *ok = findControl(FormSobre, "btnOk");
     QCOMPARE(QApplication::focusWidget(), ok);
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -326,4 +325,4 @@ void TestFormSobre::tabStaysOnOk()
 }
 
 QTEST_MAIN(TestFormSobre)
-#include "test_formsobre.moc"
+#include "tst_formsobre.moc"

@@ -243,4 +243,4 @@ void TestAllocation::messageForEveryOutcome()
 }
 
 QTEST_GUILESS_MAIN(TestAllocation)
-#include "test_allocation.moc"
+#include "tst_allocation.moc"

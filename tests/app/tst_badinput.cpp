@@ -78,27 +78,13 @@ constexpr qint64 OneGiB = qint64(1) << 30;
 
 } // namespace
 
-class TestBadInput : public QObject
+class TestBadInput : public AppTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(*qApp); }
-    void init() { f = std::make_unique<AppFixture>(); }
-    void cleanup()
-    {
-        // Give back the rights taken away so that the folder can be removed.
-        for (const char *name : {AliasFileName, SettingsFileName})
-            if (QFileInfo(QString::fromLatin1(name)).isFile())
-                QFile::setPermissions(QString::fromLatin1(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        f.reset();
-    }
-
     void badFile_data();
     void badFile();
-
-private:
-    std::unique_ptr<AppFixture> f;
 };
 
 void TestBadInput::badFile_data()
@@ -247,4 +233,4 @@ void TestBadInput::badFile()
 }
 
 QTEST_MAIN(TestBadInput)
-#include "test_badinput.moc"
+#include "tst_badinput.moc"

@@ -27,15 +27,6 @@ namespace {
 
 QString ui(const char *utf8) { return QString::fromUtf8(utf8); }
 
-// Replaces a field's text by typing, as a user would.
-void typeInto(Tmsc *field, const QString &text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
 QString gridText(TFormAliases *w, int tableRow)
 {
     const QAbstractItemModel *m = findControl<QTableView>(w, "StringGrid1")->model();
@@ -44,15 +35,11 @@ QString gridText(TFormAliases *w, int tableRow)
 
 } // namespace
 
-class TestFormAliases : public QObject
+class TestFormAliases : public AppTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(*qApp); }
-    void init() { f = std::make_unique<AppFixture>(); }
-    void cleanup() { f.reset(); }
-
     void controlsAtTheirPlaces_data();
     void controlsAtTheirPlaces();
     void windowFrameAndFonts();
@@ -82,9 +69,6 @@ private slots:
     void gridEditsTheTableInPlace();
     void skinButtonCycles();
     void refusedAdditionKeepsTheState();
-
-private:
-    std::unique_ptr<AppFixture> f;
 };
 
 void TestFormAliases::controlsAtTheirPlaces_data()
@@ -345,10 +329,16 @@ void TestFormAliases::startUp()
     QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin 0"));
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget(),
              static_cast<QWidget *>(findControl<Tbtn>(w, "btnGravar")));
-    // Centred on the screen.
-    const QPoint middle = w->screen()->availableGeometry().center();
-    QVERIFY(qAbs(w->frameGeometry().center().x() - middle.x()) <= 1);
-    QVERIFY(qAbs(w->frameGeometry().center().y() - middle.y()) <= 1);
+    // Centred on the screen: as much space on either side, to two pixels;
+    // on the offscreen platform's 800 x 800 screen, with its 2-pixel frame,
+    // 221 pixels left and right, 183 above and 184 below.
+    const QMargins space = spaceAround(w);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")
+        && w->screen()->availableGeometry() == QRect(0, 0, 800, 800))
+        QCOMPARE(space, QMargins(221, 183, 221, 184));
+    QVERIFY2(qAbs(space.left() - space.right()) <= 2 && qAbs(space.top() - space.bottom()) <= 2,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(space.left()).arg(space.top()).arg(space.right())
+                            .arg(space.bottom())));
 }
 
 void TestFormAliases::failingLoadStillOpensTheWindow()
@@ -725,10 +715,10 @@ void TestFormAliases::hugeLinesShowCutAndSaveWhole()
     TFormAliases *w = f->start();
     QVERIFY(w->isVisible());
     QVERIFY(AppFixture::boxes().isEmpty());
-    QVERIFY(findControl<Tmsc>(w, "mscMeuIP")->text().size() <= DisplayLimit + 1);
-    QVERIFY(findControl<Tmsc>(w, "mscMeuIP")->text().endsWith(QChar(0x2026)));
-    QVERIFY(gridText(w, 1).size() <= DisplayLimit + 1);
-    QVERIFY(gridText(w, 1).startsWith(QStringLiteral("5.7.7.777")));
+    // The first 1000 characters and an ellipsis.
+    const QString ellipsis(QChar(0x2026));
+    QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QString::fromLatin1(address.left(1000)) + ellipsis);
+    QCOMPARE(gridText(w, 1), QString::fromLatin1(guest.left(1000)) + ellipsis);
     QCOMPARE(gridText(w, 2), QStringLiteral("5.8.8.8"));
     QCOMPARE(w->aliasTable().guest(1).size(), qsizetype(guest.size()));
 
@@ -827,4 +817,4 @@ void TestFormAliases::fileErrorsSpeakOneLanguage()
 }
 
 QTEST_MAIN(TestFormAliases)
-#include "test_formaliases.moc"
+#include "tst_formaliases.moc"

@@ -76,4 +76,4 @@ void TestTexts::columnByCode()
 }
 
 QTEST_APPLESS_MAIN(TestTexts)
-#include "test_texts.moc"
+#include "tst_texts.moc"

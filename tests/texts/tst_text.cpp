@@ -152,4 +152,4 @@ void TestText::unmappedCharacters()
 }
 
 QTEST_GUILESS_MAIN(TestText)
-#include "test_text.moc"
+#include "tst_text.moc"
