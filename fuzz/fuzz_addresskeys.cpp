@@ -50,12 +50,13 @@ Tmsc *field()
     return f;
 }
 
-const int keys[] = {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z, Qt::Key_1, Qt::Key_Period,
-                    Qt::Key_Space, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Home,
-                    Qt::Key_End, Qt::Key_Insert, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab,
-                    Qt::Key_Backtab, Qt::Key_F1, Qt::Key_unknown, 0x41c, Qt::Key_Dead_Acute};
-const Qt::KeyboardModifier mods[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
-                                     Qt::MetaModifier, Qt::GroupSwitchModifier, Qt::KeypadModifier};
+const int keys[] = {Qt::Key_A,      Qt::Key_C,         Qt::Key_V,       Qt::Key_X,         Qt::Key_Z,
+                    Qt::Key_1,      Qt::Key_Period,    Qt::Key_Space,   Qt::Key_Backspace, Qt::Key_Delete,
+                    Qt::Key_Left,   Qt::Key_Home,      Qt::Key_End,     Qt::Key_Insert,    Qt::Key_Return,
+                    Qt::Key_Escape, Qt::Key_Tab,       Qt::Key_Backtab, Qt::Key_F1,        Qt::Key_unknown,
+                    0x41c,          Qt::Key_Dead_Acute};
+const Qt::KeyboardModifier mods[] = {Qt::ShiftModifier, Qt::ControlModifier,     Qt::AltModifier,
+                                     Qt::MetaModifier,  Qt::GroupSwitchModifier, Qt::KeypadModifier};
 
 } // namespace
 

@@ -87,9 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort(); // nothing failed: the save must succeed
 
     QDir::setCurrent(faulty.path());
-    const Outcome got = run(oldAliases, oldSettings, row, guest, [&](diskio::Call, int n) {
-        return n == step ? fault : 0;
-    });
+    const Outcome got =
+        run(oldAliases, oldSettings, row, guest, [&](diskio::Call, int n) { return n == step ? fault : 0; });
     // Both new after a success; after a failure both old, or both new when
     // only reading the files back failed. Never one of each, never other bytes.
     const bool bothNew = got.aliases == expected.aliases && got.settings == expected.settings;

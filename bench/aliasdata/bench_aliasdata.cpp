@@ -20,8 +20,8 @@
 #include "aliasdata/aliasfiles.h"
 
 #ifdef Q_OS_LINUX
-#  include <sys/wait.h>
-#  include <unistd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using namespace corvisel;
@@ -157,8 +157,8 @@ int main(int argc, char **argv)
         QTemporaryDir shm(QStringLiteral("/dev/shm/corvisel-bench-XXXXXX"));
         if (shm.isValid() && QDir::setCurrent(shm.path())) {
             saveAliasData(table, settings, host);
-            figure("save_full_table_median_without_disk_sync", medianMs(200, [&] { saveAliasData(table, settings, host); }),
-                   "ms", "well under 1 ms; in /dev/shm");
+            figure("save_full_table_median_without_disk_sync",
+                   medianMs(200, [&] { saveAliasData(table, settings, host); }), "ms", "well under 1 ms; in /dev/shm");
         }
         QDir::setCurrent(dir.path());
     }
@@ -184,8 +184,7 @@ int main(int argc, char **argv)
     figure("load_1gib_aliases_median", medianMs(21, loadOnce), "ms", "under 10 ms");
     const long bigPeak = childPeakKiB(loadOnce);
     if (emptyPeak >= 0 && bigPeak >= 0)
-        figure("load_1gib_aliases_peak_memory_above_empty_load", (bigPeak - emptyPeak) / 1024.0, "MB",
-               "under 5 MB");
+        figure("load_1gib_aliases_peak_memory_above_empty_load", (bigPeak - emptyPeak) / 1024.0, "MB", "under 5 MB");
     QDir().remove(QString::fromLatin1(AliasFileName));
 
     // A first line of 50 MiB and of 100 MiB: the time per MiB stays the
@@ -207,8 +206,8 @@ int main(int argc, char **argv)
             figure("load_100mib_first_line_median", ms, "ms", "linear in the line's length");
             const long peak = childPeakKiB(loadOnce);
             if (emptyPeak >= 0 && peak >= 0)
-                figure("load_100mib_first_line_peak_memory_per_line_size", (peak - emptyPeak) / 1024.0 / 100.0,
-                       "x", "at most 3x the line");
+                figure("load_100mib_first_line_peak_memory_per_line_size", (peak - emptyPeak) / 1024.0 / 100.0, "x",
+                       "at most 3x the line");
         }
         QDir().remove(QString::fromLatin1(AliasFileName));
     }

@@ -38,15 +38,13 @@ int main()
     msc::Props address; // the address fields' rules
     address.numeros = true;
     address.caractersPermitidos = ".";
-    std::printf("msc_exit_10MB_spaces: %.2f ms (goal: < 100 ms)\n",
-                medianMs(address, Text(size, ' '), runs));
+    std::printf("msc_exit_10MB_spaces: %.2f ms (goal: < 100 ms)\n", medianMs(address, Text(size, ' '), runs));
 
     msc::Props doubled;
     doubled.letras = true;
     doubled.livre = true;
     doubled.duplasNegadas = "-";
-    std::printf("msc_exit_10MB_doubled_char: %.2f ms (goal: < 100 ms)\n",
-                medianMs(doubled, Text(size, '-'), runs));
+    std::printf("msc_exit_10MB_doubled_char: %.2f ms (goal: < 100 ms)\n", medianMs(doubled, Text(size, '-'), runs));
 
     msc::Props mixed = address;
     Text text;

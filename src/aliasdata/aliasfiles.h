@@ -25,7 +25,7 @@ public:
     virtual ~AliasDataHost() = default;
     virtual Text localAddress() const = 0;
     virtual void setLocalAddress(const Text &text) = 0;
-    virtual void applySkin() = 0;     // may throw
+    virtual void applySkin() = 0; // may throw
     virtual void applyLanguage() = 0;
     // A save found these files (as the program names them) changed by
     // another program since they were loaded or last saved: may it

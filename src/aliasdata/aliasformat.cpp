@@ -42,8 +42,7 @@ QList<Text> aliasLines(const AliasTable &table)
 
 QList<Text> settingsLines(const Text &localAddress, const Settings &settings)
 {
-    return {localAddress, Text::number(settings.languageCode), settings.reservedLine,
-            Text::number(settings.skinIndex)};
+    return {localAddress, Text::number(settings.languageCode), settings.reservedLine, Text::number(settings.skinIndex)};
 }
 
 } // namespace corvisel

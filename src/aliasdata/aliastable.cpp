@@ -9,10 +9,7 @@ inline bool inside(int col, int row)
 }
 } // namespace
 
-Text AliasTable::cell(int col, int row) const
-{
-    return inside(col, row) ? m_cells[row][col] : Text();
-}
+Text AliasTable::cell(int col, int row) const { return inside(col, row) ? m_cells[row][col] : Text(); }
 
 void AliasTable::setCell(int col, int row, const Text &text)
 {

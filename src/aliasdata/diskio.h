@@ -39,10 +39,10 @@ struct Facts {
     enum Kind { Regular, Directory, Other };
     Kind kind = Other;
     qint64 size = 0;
-    quint64 device = 0;   // with inode: which file this is
+    quint64 device = 0; // with inode: which file this is
     quint64 inode = 0;
-    qint64 modified = 0;  // ns
-    qint64 changed = 0;   // ns
+    qint64 modified = 0; // ns
+    qint64 changed = 0;  // ns
     int links = 1;
     bool ownerWritable = true; // no read-only mark set by the user
     // Linux: owner, group and permission bits, given to a file that

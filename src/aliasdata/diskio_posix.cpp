@@ -76,10 +76,7 @@ int factsOf(int fd, Facts *facts)
     return 0;
 }
 
-bool mayReadAndWrite(const QString &path)
-{
-    return ::access(native(path).constData(), R_OK | W_OK) == 0;
-}
+bool mayReadAndWrite(const QString &path) { return ::access(native(path).constData(), R_OK | W_OK) == 0; }
 
 int mayReplace(const QString &) { return 0; }
 

@@ -70,15 +70,14 @@ qint64 nanoseconds(const LARGE_INTEGER &t) { return t.QuadPart * 100; }
 
 int factsOfHandle(HANDLE h, Facts *facts)
 {
-    BY_HANDLE_FILE_INFORMATION info {};
-    FILE_BASIC_INFO basic {};
-    if (!GetFileInformationByHandle(h, &info)
-        || !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(h, &info) || !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
         return failWithLastError();
     const DWORD type = GetFileType(h);
     facts->kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Facts::Directory
-                  : type == FILE_TYPE_DISK                          ? Facts::Regular
-                                                                    : Facts::Other;
+                  : type == FILE_TYPE_DISK                           ? Facts::Regular
+                                                                     : Facts::Other;
     facts->size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     facts->device = info.dwVolumeSerialNumber;
     facts->inode = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -102,9 +101,9 @@ int factsOf(const QString &path, Facts *facts)
 {
     // Attributes only: this opens even a file that another program holds
     // without sharing it.
-    HANDLE h = CreateFileW(native(path).c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileW(native(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return failWithLastError();
     const int result = factsOfHandle(h, facts);
@@ -150,7 +149,8 @@ int createTemporary(const QString &path, const Facts *like, QString *created)
         return -1;
     const QString slashed = QDir::fromNativeSeparators(path);
     const qsizetype slash = slashed.lastIndexOf(QLatin1Char('/'));
-    const QString stem = slashed.left(slash + 1) + QLatin1Char('.') + slashed.mid(slash + 1) + QLatin1String(".corvisel-");
+    const QString stem =
+        slashed.left(slash + 1) + QLatin1Char('.') + slashed.mid(slash + 1) + QLatin1String(".corvisel-");
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name = stem;
@@ -229,10 +229,9 @@ int allocate(int fd, qint64 size)
         return -1;
     if (size <= 0)
         return 0;
-    FILE_ALLOCATION_INFO info {};
+    FILE_ALLOCATION_INFO info{};
     info.AllocationSize.QuadPart = size;
-    return SetFileInformationByHandle(handleOf(fd), FileAllocationInfo, &info, sizeof info) ? 0
-                                                                                            : failWithLastError();
+    return SetFileInformationByHandle(handleOf(fd), FileAllocationInfo, &info, sizeof info) ? 0 : failWithLastError();
 }
 
 int truncateFile(int fd, qint64 size)

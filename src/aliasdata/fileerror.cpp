@@ -11,8 +11,8 @@ QString absolute(const QString &fileName) { return QFileInfo(fileName).absoluteF
 
 void fail(const char *what, const QString &fileName, const QString &reason)
 {
-    const QString message = QStringLiteral("%1 \"%2\". %3")
-                                .arg(QLatin1String(what), QDir::toNativeSeparators(absolute(fileName)), reason);
+    const QString message =
+        QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), QDir::toNativeSeparators(absolute(fileName)), reason);
     throw FileError(message.toUtf8().toStdString()); // UTF-8
 }
 
@@ -21,9 +21,6 @@ void fail(const char *what, const QString &fileName, const char *reason)
     fail(what, fileName, QString::fromLatin1(reason));
 }
 
-void failErrno(const char *what, const QString &fileName, int error)
-{
-    fail(what, fileName, diskio::reason(error));
-}
+void failErrno(const char *what, const QString &fileName, int error) { fail(what, fileName, diskio::reason(error)); }
 
 } // namespace corvisel::fileerror

@@ -98,8 +98,8 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
         Text line(deferred.length, Qt::Uninitialized);
         qint64 done = 0;
         while (done < deferred.length) {
-            const ssize_t got = diskio::readAt(file.fd, line.data() + done, deferred.length - done,
-                                               deferred.start + done);
+            const ssize_t got =
+                diskio::readAt(file.fd, line.data() + done, deferred.length - done, deferred.start + done);
             if (got < 0)
                 failErrno("Cannot read file", fileName, errno);
             if (got == 0)

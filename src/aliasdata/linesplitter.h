@@ -19,10 +19,10 @@ class LineSplitter
 {
 public:
     struct Deferred {
-        qsizetype index;     // in lines()
-        qint64 start;        // position in the stream
+        qsizetype index; // in lines()
+        qint64 start;    // position in the stream
         qint64 length;
-        qint64 firstSpace;   // within the line, or -1
+        qint64 firstSpace; // within the line, or -1
     };
 
     explicit LineSplitter(int maxLines, qint64 deferLimit = -1) : m_maxLines(maxLines), m_deferLimit(deferLimit) {}
@@ -47,9 +47,9 @@ private:
     QList<Text> m_lines;
     QList<Deferred> m_deferred;
     Text m_current;
-    qint64 m_fed = 0;       // bytes fed so far
-    qint64 m_lineStart = 0; // where the current line began
-    qint64 m_lineLength = 0; // bytes of the current line so far
+    qint64 m_fed = 0;         // bytes fed so far
+    qint64 m_lineStart = 0;   // where the current line began
+    qint64 m_lineLength = 0;  // bytes of the current line so far
     qint64 m_firstSpace = -1; // in the current line
     bool m_skipLf = false;
     bool m_deferring = false;

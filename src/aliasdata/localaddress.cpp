@@ -2,10 +2,7 @@
 
 namespace corvisel {
 
-bool needsDetection(const Text &localAddressField)
-{
-    return localAddressField.startsWith('0');
-}
+bool needsDetection(const Text &localAddressField) { return localAddressField.startsWith('0'); }
 
 Detection detectLocalAddress(const std::optional<Text> &firstAddress)
 {

@@ -163,8 +163,8 @@ void PreparedFile::prepare(const Content &content)
 {
     const bool linked = m_target.exists && m_target.facts.links > 1;
     if (!linked) {
-        const int fd = diskio::createTemporary(m_target.path, m_target.exists ? &m_target.facts : nullptr,
-                                               &m_temporary);
+        const int fd =
+            diskio::createTemporary(m_target.path, m_target.exists ? &m_target.facts : nullptr, &m_temporary);
         if (fd >= 0) {
             m_fd = fd;
             writeTemporary(content);

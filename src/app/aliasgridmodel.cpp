@@ -7,9 +7,7 @@
 
 namespace corvisel {
 
-AliasGridModel::AliasGridModel(AliasTable &table, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_table(table)
+AliasGridModel::AliasGridModel(AliasTable &table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
 {
     m_table.setObserver([this](int col, int row) { tableChanged(col, row); });
 }

@@ -30,8 +30,7 @@ void setUpApplication(QApplication &app)
         qtTexts = new QTranslator(&app);
         // Built into the program where the system has no copy (Windows).
         if (qtTexts->load(QStringLiteral("qtbase_pt_BR"), QStringLiteral(":/translations"))
-            || qtTexts->load(QStringLiteral("qtbase_pt_BR"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            || qtTexts->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTexts);
     }
 

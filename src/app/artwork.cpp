@@ -24,11 +24,7 @@ QString resourcePath(const QString &name, const char *suffix = "")
 class PictureEngine : public QIconEngine
 {
 public:
-    PictureEngine(const QString &name, const QSize &base)
-        : m_name(name)
-        , m_base(base)
-    {
-    }
+    PictureEngine(const QString &name, const QSize &base) : m_name(name), m_base(base) {}
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
@@ -43,8 +39,7 @@ public:
         // The smallest drawing that covers the size asked for; the largest
         // when none does.
         size_t k = 0;
-        while (k + 1 < Scales.size()
-               && (drawnSize(k).width() < size.width() || drawnSize(k).height() < size.height()))
+        while (k + 1 < Scales.size() && (drawnSize(k).width() < size.width() || drawnSize(k).height() < size.height()))
             ++k;
         QPixmap &drawn = m_drawn[k];
         if (drawn.isNull())
@@ -103,10 +98,7 @@ private:
 
 } // namespace
 
-QPixmap pixmap(const QString &name)
-{
-    return QPixmap(resourcePath(name));
-}
+QPixmap pixmap(const QString &name) { return QPixmap(resourcePath(name)); }
 
 QIcon picture(const QString &name)
 {

@@ -35,8 +35,8 @@ bool runHandler(const std::function<void()> &body)
 }
 
 TFormAliases::TFormAliases(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowSystemMenuHint)
 {
     // The window's font first, so that the controls are created under it.
     setFont(fonts::sansSerif(font(), 11));
@@ -62,12 +62,16 @@ void TFormAliases::createControls()
     const struct {
         QWidget *control;
         int pixels;
-    } courierControls[] = {{pgc1, 16}, {lblIPMaquina, 16}, {mscMeuIP, 16}, {btnGravar, 15},
+    } courierControls[] = {{pgc1, 16},           {lblIPMaquina, 16},   {mscMeuIP, 16}, {btnGravar, 15},
                            {lblIPConvidado, 16}, {mscIPConvidado, 16}, {btnNovoIP, 16}};
     for (const auto &c : courierControls)
         c.control->setFont(fonts::courier(c.control->font(), c.pixels));
     for (QPushButton *button : {btnSair, BitBtnSkin, btnSobre})
         button->setFont(fonts::sansSerif(button->font(), 15));
+    // The grid and its heading in the window's face: Windows gives item
+    // views and headers a face of their own, which they would take instead.
+    StringGrid1->setFont(font());
+    StringGrid1->horizontalHeader()->setFont(font());
 
     // The page control itself takes the focus in the tab order; its tab row,
     // which would otherwise take it, is hidden.
@@ -112,8 +116,11 @@ void TFormAliases::createControls()
     const struct {
         QPushButton *button;
         const char *glyph;
-    } glyphs[] = {{btnGravar, "glyph_save"}, {btnSair, "glyph_home"}, {BitBtnSkin, "glyph_skin"},
-                  {btnSobre, "glyph_about"}, {btnNovoIP, "glyph_okall"}};
+    } glyphs[] = {{btnGravar, "glyph_save"},
+                  {btnSair, "glyph_home"},
+                  {BitBtnSkin, "glyph_skin"},
+                  {btnSobre, "glyph_about"},
+                  {btnNovoIP, "glyph_okall"}};
     for (const auto &g : glyphs)
         g.button->setIcon(artwork::glyph(QLatin1String(g.glyph)));
     // While the page control has the focus, Left and Right choose a flag

@@ -26,10 +26,7 @@ namespace {
 constexpr QSize OuterSize(342, 400);
 constexpr QSize PictureSize(288, 190);
 
-QString webAddress()
-{
-    return QStringLiteral("http://") + toUi(unscrambleText(about::storedSiteAddress()));
-}
+QString webAddress() { return QStringLiteral("http://") + toUi(unscrambleText(about::storedSiteAddress())); }
 // The client size under a frame of usual thickness, used while the frame is
 // not known yet.
 constexpr QSize ClientSize(326, 362);
@@ -59,8 +56,7 @@ QFont linkFont()
 
 } // namespace
 
-TFormSobre::TFormSobre(QWidget *parent)
-    : QDialog(parent)
+TFormSobre::TFormSobre(QWidget *parent) : QDialog(parent)
 {
     // The box's font first, so that the controls are created under it.
     setFont(fonts::sansSerif(font(), 11));
@@ -119,10 +115,7 @@ void TFormSobre::FormActivate()
     });
 }
 
-void TFormSobre::OpenWebAddress()
-{
-    platform().openWebAddress(webAddress());
-}
+void TFormSobre::OpenWebAddress() { platform().openWebAddress(webAddress()); }
 
 void TFormSobre::imgSobreClick()
 {

@@ -15,10 +15,7 @@ const char TargetProperty[] = "corvisel_accessibleTarget";
 class Clickable : public QAccessibleWidget
 {
 public:
-    Clickable(QWidget *widget, QAccessible::Role role)
-        : QAccessibleWidget(widget, role)
-    {
-    }
+    Clickable(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -40,10 +37,7 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override
-    {
-        return QAccessibleWidget::actionNames() << pressAction();
-    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
 
     void doAction(const QString &action) override
     {

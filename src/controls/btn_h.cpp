@@ -9,8 +9,7 @@
 
 namespace corvisel {
 
-Tbtn::Tbtn(QWidget *parent)
-    : QPushButton(parent), ControlHint(this, toUi(texts::buttonHint()))
+Tbtn::Tbtn(QWidget *parent) : QPushButton(parent), ControlHint(this, toUi(texts::buttonHint()))
 {
     setCursor(Qt::PointingHandCursor);
     setFont(fonts::courierDefault(font(), false));
@@ -50,14 +49,14 @@ void Tbtn::paintEvent(QPaintEvent *)
 
     const QRect content = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     const QSize glyphSize = glyph.isNull() ? QSize() : iconSize();
-    const int textWidth = caption.isEmpty() ? 0
-        : option.fontMetrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&')));
+    const int textWidth =
+        caption.isEmpty() ? 0 : option.fontMetrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&')));
     const int gap = (!glyph.isNull() && !caption.isEmpty()) ? m_spacing : 0;
     const int total = glyphSize.width() + gap + textWidth;
     int x = content.left() + (content.width() - total) / 2;
     if (!glyph.isNull()) {
-        const QRect r(x, content.top() + (content.height() - glyphSize.height()) / 2,
-                      glyphSize.width(), glyphSize.height());
+        const QRect r(x, content.top() + (content.height() - glyphSize.height()) / 2, glyphSize.width(),
+                      glyphSize.height());
         glyph.paint(&p, r, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         x += glyphSize.width() + gap;
     }

@@ -4,10 +4,7 @@
 
 namespace corvisel {
 
-ClickLabel::ClickLabel(QWidget *parent)
-    : QLabel(parent)
-{
-}
+ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent) {}
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 {

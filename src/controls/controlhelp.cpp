@@ -16,11 +16,7 @@ bool ControlHelp::takeHelpKey(QKeyEvent *event) const
     return true;
 }
 
-ControlHint::ControlHint(QWidget *control, const QString &hint)
-    : m_control(control), m_hint(hint)
-{
-    updateToolTip();
-}
+ControlHint::ControlHint(QWidget *control, const QString &hint) : m_control(control), m_hint(hint) { updateToolTip(); }
 
 void ControlHint::setHint(const QString &hint)
 {

@@ -6,11 +6,7 @@
 
 namespace corvisel {
 
-Timg::Timg(QWidget *parent)
-    : ClickLabel(parent)
-{
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
+Timg::Timg(QWidget *parent) : ClickLabel(parent) { setAlignment(Qt::AlignLeft | Qt::AlignTop); }
 
 void Timg::setPicture(const QPixmap &picture)
 {
@@ -59,8 +55,8 @@ void Timg::refresh()
 bool Timg::event(QEvent *event)
 {
     // Moved to a screen of another pixel ratio: the picture drawn for it.
-    if ((event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
-        && !m_icon.isNull() && m_picture.devicePixelRatio() != devicePixelRatioF()) {
+    if ((event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show) && !m_icon.isNull()
+        && m_picture.devicePixelRatio() != devicePixelRatioF()) {
         m_picture = m_icon.pixmap(m_iconSize, devicePixelRatioF());
         refresh();
     }

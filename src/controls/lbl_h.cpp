@@ -4,8 +4,7 @@
 
 namespace corvisel {
 
-Tlbl::Tlbl(QWidget *parent)
-    : ClickLabel(parent)
+Tlbl::Tlbl(QWidget *parent) : ClickLabel(parent)
 {
     resize(width(), 18);
     setFont(fonts::courierDefault(font(), true));

@@ -38,30 +38,18 @@ protected:
 
 } // namespace
 
-void MessageBox::plain(const Text &text)
-{
-    show(Plain, toUi(texts::appTitle()), toUi(text));
-}
+void MessageBox::plain(const Text &text) { show(Plain, toUi(texts::appTitle()), toUi(text)); }
 
-void MessageBox::plainUi(const QString &text)
-{
-    show(Plain, toUi(texts::appTitle()), text);
-}
+void MessageBox::plainUi(const QString &text) { show(Plain, toUi(texts::appTitle()), text); }
 
-void MessageBox::warning(const Text &text)
-{
-    show(Warning, toUi(texts::warningTitle()), toUi(text));
-}
+void MessageBox::warning(const Text &text) { show(Warning, toUi(texts::warningTitle()), toUi(text)); }
 
 MessageBox::Answer MessageBox::question(const Text &text, Answer defaultAnswer)
 {
     return show(Question, toUi(texts::warningTitle()), toUi(text), defaultAnswer);
 }
 
-void MessageBox::error(const QString &text)
-{
-    show(Error, toUi(texts::appTitle()), text);
-}
+void MessageBox::error(const QString &text) { show(Error, toUi(texts::appTitle()), text); }
 
 QString MessageBox::errorText(const QString &message)
 {

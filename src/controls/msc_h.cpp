@@ -31,8 +31,7 @@ struct Tmsc::Private {
     QString shown;
 };
 
-Tmsc::Tmsc(QWidget *parent)
-    : QLineEdit(parent), ControlHint(this, toUi(texts::fieldHint())), d(new Private)
+Tmsc::Tmsc(QWidget *parent) : QLineEdit(parent), ControlHint(this, toUi(texts::fieldHint())), d(new Private)
 {
     setFont(fonts::courierDefault(font(), true));
     resize(121, 21);
@@ -82,10 +81,7 @@ void Tmsc::setAlignmentMode(msc::TAlignment v)
 }
 
 bool Tmsc::espacoDuplo() const { return d->props.espacoDuplo; }
-void Tmsc::setEspacoDuplo(bool v)
-{
-    setUnlessCode(d->props, &msc::Props::espacoDuplo, v, texts::codeSpacesRefused);
-}
+void Tmsc::setEspacoDuplo(bool v) { setUnlessCode(d->props, &msc::Props::espacoDuplo, v, texts::codeSpacesRefused); }
 
 bool Tmsc::espacoInicial() const { return d->props.espacoInicial; }
 void Tmsc::setEspacoInicial(bool v)
@@ -94,10 +90,7 @@ void Tmsc::setEspacoInicial(bool v)
 }
 
 bool Tmsc::espacos() const { return d->props.espacos; }
-void Tmsc::setEspacos(bool v)
-{
-    setUnlessCode(d->props, &msc::Props::espacos, v, texts::codeSpacesRefused);
-}
+void Tmsc::setEspacos(bool v) { setUnlessCode(d->props, &msc::Props::espacos, v, texts::codeSpacesRefused); }
 
 bool Tmsc::letras() const { return d->props.letras; }
 

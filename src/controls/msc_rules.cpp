@@ -42,8 +42,8 @@ KeyResult filterKey(const Props &p, unsigned char ch, Text *plainCopy)
         return refuse(texts::characterRefused(ch));
     if (!p.numeros && isDigit(ch) && !permitted(p, ch))
         return refuse(texts::characterRefused(ch));
-    if (!p.livre && ch != CtrlC && ch != CtrlV && ch != Backspace && !isLetter(ch) && !isDigit(ch)
-        && !isAccent(ch) && !permitted(p, ch))
+    if (!p.livre && ch != CtrlC && ch != CtrlV && ch != Backspace && !isLetter(ch) && !isDigit(ch) && !isAccent(ch)
+        && !permitted(p, ch))
         return refuse(texts::characterRefused(ch));
 
     if (p.password) {
@@ -69,8 +69,7 @@ QString unmappedRefusedMessage(char32_t ch)
     const qsizetype at = stand.indexOf(piece);
     if (at >= 0)
         msg.replace(at, piece.size(),
-                    QString::fromUcs4(&ch, 1) + QStringLiteral(" (") + QString::number(quint32(ch))
-                        + QLatin1Char(')'));
+                    QString::fromUcs4(&ch, 1) + QStringLiteral(" (") + QString::number(quint32(ch)) + QLatin1Char(')'));
     return msg;
 }
 

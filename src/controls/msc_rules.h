@@ -50,9 +50,9 @@ bool isDigit(unsigned char c);
 bool isAccent(unsigned char c);
 
 struct KeyResult {
-    bool discard = false;  // the character reaches nothing
-    unsigned char ch = 0;  // what goes on to the edit box when not discarded
-    Text message;          // shown before the character is discarded; empty: none
+    bool discard = false; // the character reaches nothing
+    unsigned char ch = 0; // what goes on to the edit box when not discarded
+    Text message;         // shown before the character is discarded; empty: none
 };
 
 // The key filter for one typed character. In password mode the character

@@ -9,11 +9,7 @@
 
 namespace corvisel {
 
-Tpgc::Tpgc(QWidget *parent)
-    : QTabWidget(parent)
-{
-    setFont(fonts::courierDefault(font(), false));
-}
+Tpgc::Tpgc(QWidget *parent) : QTabWidget(parent) { setFont(fonts::courierDefault(font(), false)); }
 
 void Tpgc::setTabsVisible(bool visible) { tabBar()->setVisible(visible); }
 

@@ -40,8 +40,8 @@ public:
     int lookups = 0;
     int beeps = 0;
     std::function<void()> onBeep; // called at each error sound, when set
-    QStringList opened;       // the web addresses, in order
-    QList<int> helpRequests;  // the help topics, in order
+    QStringList opened;           // the web addresses, in order
+    QList<int> helpRequests;      // the help topics, in order
 
 private:
     Platform *m_previous = nullptr;

@@ -11,10 +11,7 @@ namespace {
 Platform *g_installed = nullptr;
 } // namespace
 
-Platform &platform()
-{
-    return g_installed ? *g_installed : systemPlatform();
-}
+Platform &platform() { return g_installed ? *g_installed : systemPlatform(); }
 
 QString Platform::qtClipboardText(QClipboard::Mode mode)
 {

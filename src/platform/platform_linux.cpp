@@ -42,8 +42,8 @@ public:
         while ((rc = gethostbyname_r(name, &entry, buffer.data(), buffer.size(), &found, &error)) == ERANGE
                && buffer.size() < (1u << 20))
             buffer.resize(buffer.size() * 2);
-        if (rc != 0 || !found || found->h_addrtype != AF_INET || found->h_length != 4
-            || !found->h_addr_list || !found->h_addr_list[0])
+        if (rc != 0 || !found || found->h_addrtype != AF_INET || found->h_length != 4 || !found->h_addr_list
+            || !found->h_addr_list[0])
             return std::nullopt;
 
         in_addr first;

@@ -54,8 +54,7 @@ public:
         // The shell's default action, owned by the application's main window
         // (not the About box in front of it). The answer is not looked at:
         // when no browser opens, nothing is said.
-        ShellExecuteA(mainWindowHandle(), nullptr, address.toLatin1().constData(), nullptr, nullptr,
-                      SW_SHOWNORMAL);
+        ShellExecuteA(mainWindowHandle(), nullptr, address.toLatin1().constData(), nullptr, nullptr, SW_SHOWNORMAL);
     }
 
     void requestHelp(int) override {}

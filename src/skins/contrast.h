@@ -13,8 +13,7 @@ namespace skins {
 // The least ratio a text colour must reach against its background.
 constexpr double MinimumContrast = 4.5;
 
-struct Rgb
-{
+struct Rgb {
     int r = 0;
     int g = 0;
     int b = 0;

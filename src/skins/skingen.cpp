@@ -24,9 +24,9 @@
 
 #include "skins/contrast.h"
 
-using corvisel::skins::Rgb;
 using corvisel::skins::contrastRatio;
 using corvisel::skins::relativeLuminance;
+using corvisel::skins::Rgb;
 
 namespace {
 
@@ -108,8 +108,8 @@ Colour readable(const Colour &fg, const std::vector<Colour> &bgs)
 {
     constexpr double Goal = 4.7;
     const bool darkText = lum(fg) < 0.18;
-    const Colour c = nearestContrasting(fg, bgs, Goal, darkText ? "#000000" : "#ffffff",
-                                        darkText ? "#ffffff" : "#000000");
+    const Colour c =
+        nearestContrasting(fg, bgs, Goal, darkText ? "#000000" : "#ffffff", darkText ? "#ffffff" : "#000000");
     if (c.empty())
         fail("no readable colour for " + fg + " on" + joined(bgs));
     return c;
@@ -186,8 +186,8 @@ std::vector<std::vector<std::string>> readTable(const std::string &path)
 std::map<std::string, std::string> skinValues(int index, const std::vector<std::string> &row)
 {
     const std::string &name = row[0];
-    const Colour win = row[1], text0 = row[2], btn = row[3], btnText0 = row[4], base = row[5],
-                 baseText0 = row[6], accent = row[7], border = row[8], link0 = row[9];
+    const Colour win = row[1], text0 = row[2], btn = row[3], btnText0 = row[4], base = row[5], baseText0 = row[6],
+                 accent = row[7], border = row[8], link0 = row[9];
     for (int i = 1; i <= 9; ++i)
         rgb(row[i]); // each must be a colour
     const bool dark = row[10] == "dark";
@@ -333,8 +333,7 @@ int main(int argc, char *argv[])
     const std::string tpl = readFile(argv[2]);
     const std::string outdir = argv[3];
     if (std::to_string(rows.size()) != argv[4])
-        fail(std::string(argv[1]) + " has " + std::to_string(rows.size()) + " rows, the build expects "
-             + argv[4]);
+        fail(std::string(argv[1]) + " has " + std::to_string(rows.size()) + " rows, the build expects " + argv[4]);
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const auto values = skinValues(static_cast<int>(n), rows[n]);
         const std::string &nn = values.at("index2");

@@ -34,10 +34,7 @@ const QString &cachedSheet(int n)
 
 } // namespace
 
-int count()
-{
-    return SkinCount;
-}
+int count() { return SkinCount; }
 
 QString styleSheet(int n)
 {
@@ -60,15 +57,9 @@ void loadFromStore(int n)
     g_current = n;
 }
 
-int current()
-{
-    return g_current;
-}
+int current() { return g_current; }
 
-void installSkinZero()
-{
-    loadFromStore(0);
-}
+void installSkinZero() { loadFromStore(0); }
 
 qint32 nextSkinIndex(qint32 skinIndex)
 {

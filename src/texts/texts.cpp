@@ -61,6 +61,7 @@ struct Row {
 };
 
 // UTF-8 here; the program's texts are Windows-1252.
+// clang-format off: one row a text, its three languages on the row
 constexpr Row Rows[] = {
     {GuestHeading, "IP Convidado - Click para editar", "IP Invitado - Click para editar", "IP Guest - Click to edit"},
     {DestinationHeading, "IP Destino", "IP Destino", "IP Destine"},
@@ -69,20 +70,26 @@ constexpr Row Rows[] = {
     {AboutButton, "&Sobre", "&Sobre", "&About"},
     {LocalAddressLabel, "IP do Hamachi na sua máquina", "IP del Hamachi en su maquina", "IP of the Hamachi in your pc"},
     {GuestFieldLabel, "&Incluir IP do Convidado", "&Incluir IP del Invitado", "&Input IP of Guest"},
-    {RestartNotice, "É necessário reinicializar o computador após as alterações", "Reinicie el pc", "Restart the computer"},
+    {RestartNotice, "É necessário reinicializar o computador após as alterações", "Reinicie el pc",
+     "Restart the computer"},
     {DiscardQuestion, "Dados não salvos. Descartar ?", "Datos sin Grabar. Descartar ?", "Data not saved. Discart ?"},
     {AboutCaption, "Sobre", "Sobre", "About"},
-    {VersionLine, "Corvisel versão 1.0 (Freeware)", "Corvisel version 1.0 (Freeware)", "Corvisel version 1.0 (Freeware)"},
+    {VersionLine, "Corvisel versão 1.0 (Freeware)", "Corvisel version 1.0 (Freeware)",
+     "Corvisel version 1.0 (Freeware)"},
 
     {LocalAddressRequired, "O IP do Hamachi da sua máquina deve ser informado antes",
-     "El IP del Hamachi de su máquina deve ser informado antes", "The IP of Hamachi at the machine is need informed before"},
+     "El IP del Hamachi de su máquina deve ser informado antes",
+     "The IP of Hamachi at the machine is need informed before"},
     {GuestAdded, "IP %1 incluído", "IP %1 incluído", "IP %1 added"},
     {AddressNotDetected, "Endereço IP do Hamachi não detectado. Ative o Hamachi !!",
-     "Endereço IP del Hamachi no listado. Active el Hamachi !!", "Adress IP the Hamachi not detected. Active the Hamachi !!"},
+     "Endereço IP del Hamachi no listado. Active el Hamachi !!",
+     "Adress IP the Hamachi not detected. Active the Hamachi !!"},
     {LocalAddressWithoutPrefix, "O IP do Hamachi da sua máquina não é um endereço válido",
-     "El IP del Hamachi de su máquina no es una dirección válida", "The IP of Hamachi at the machine is not a valid address"},
+     "El IP del Hamachi de su máquina no es una dirección válida",
+     "The IP of Hamachi at the machine is not a valid address"},
     {NoFreeRow, "A lista está cheia: não há linha livre para o convidado",
-     "La lista está llena: no hay línea libre para el invitado", "The list is full: there is no free row for the guest"},
+     "La lista está llena: no hay línea libre para el invitado",
+     "The list is full: there is no free row for the guest"},
     {FileChangedQuestion, "O arquivo %1 foi alterado por outro programa depois de lido. Sobrescrever ?",
      "El archivo %1 fue cambiado por otro programa después de leído. Sobrescribir ?",
      "The file %1 was changed by another program since it was read. Overwrite ?"},
@@ -106,6 +113,7 @@ constexpr Row Rows[] = {
     {CodeBadLast, "O Caracter ( %1 ) não é permitido no fim do código"},
     {DoubledRefused, "Não é permitido agrupar o carácter ( %1 )"},
 };
+// clang-format on
 
 constexpr bool rowsInIdOrder()
 {
@@ -202,10 +210,7 @@ Text skinCaption(qint32 skinIndex) { return withPieces(text(SkinCaption), Text::
 Text fieldHint() { return text(FieldHint); }
 Text buttonHint() { return text(ButtonHint); }
 Text spacesRefused() { return text(SpacesRefused); }
-Text characterRefused(unsigned char c)
-{
-    return withPieces(text(CharacterRefused), character(c), Text::number(c));
-}
+Text characterRefused(unsigned char c) { return withPieces(text(CharacterRefused), character(c), Text::number(c)); }
 Text codeAlignmentRefused() { return text(CodeAlignmentRefused); }
 Text codeSpacesRefused() { return text(CodeSpacesRefused); }
 Text codeAccentsRefused() { return text(CodeAccentsRefused); }

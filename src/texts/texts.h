@@ -56,16 +56,16 @@ Text guestAlreadyListed(const Text &guest);
 Text noFreeDestination();
 
 // Fixed texts.
-Text appTitle();                 // "Corvisel"
-Text warningTitle();             // "Perigo"
-Text loaderGuestHeading();       // written when the table is reset
+Text appTitle();           // "Corvisel"
+Text warningTitle();       // "Perigo"
+Text loaderGuestHeading(); // written when the table is reset
 Text loaderDestinationHeading();
 Text skinCaption(qint32 skinIndex); // "S&kin " + index
 
 // Texts of the control library (Portuguese in every language).
-Text fieldHint();                      // default tool tip of the filtered field
-Text buttonHint();                     // default tool tip of the styled buttons
-Text spacesRefused();                  // "Não é permitido espaços"
+Text fieldHint();                       // default tool tip of the filtered field
+Text buttonHint();                      // default tool tip of the styled buttons
+Text spacesRefused();                   // "Não é permitido espaços"
 Text characterRefused(unsigned char c); // "O caracter c (n) não é permitido"
 Text codeAlignmentRefused();
 Text codeSpacesRefused();

@@ -22,13 +22,13 @@ public:
     ~ScratchFolder()
     {
         // Rights a test took away are given back, so that the folder can go.
-        QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_folder.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (const QFileInfo &info :
              QDir(m_folder.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
             if (!info.isSymLink())
-                QFile::setPermissions(info.filePath(), info.permissions() | QFileDevice::ReadOwner
-                                                           | QFileDevice::WriteOwner);
+                QFile::setPermissions(info.filePath(),
+                                      info.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QDir::setCurrent(m_previous);
     }
 

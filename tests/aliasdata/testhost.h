@@ -30,10 +30,7 @@ public:
         if (failingSkin && failingSkin(m_settings.skinIndex))
             throw std::runtime_error("skin cannot be loaded");
     }
-    void applyLanguage() override
-    {
-        calls << QStringLiteral("applyLanguage(%1)").arg(m_settings.languageCode);
-    }
+    void applyLanguage() override { calls << QStringLiteral("applyLanguage(%1)").arg(m_settings.languageCode); }
 
     bool confirmOverwrite(const QStringList &fileNames) override
     {

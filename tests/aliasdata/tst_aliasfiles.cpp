@@ -22,10 +22,7 @@ Q_DECLARE_METATYPE(Lines)
 namespace {
 
 // A file of the current folder as messages name it.
-QString absolute(const QString &name)
-{
-    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(name));
-}
+QString absolute(const QString &name) { return QDir::toNativeSeparators(QDir::current().absoluteFilePath(name)); }
 
 // The rows 1..99 as "guest|destination" for the rows that hold anything.
 QStringList rows(const AliasTable &table)
@@ -34,8 +31,9 @@ QStringList rows(const AliasTable &table)
     for (int row = 1; row <= AliasTable::LastRow; ++row) {
         if (table.guest(row).isEmpty() && table.destination(row).isEmpty())
             continue;
-        out << QStringLiteral("%1:%2|%3").arg(row).arg(QString::fromLatin1(table.guest(row)),
-                                                       QString::fromLatin1(table.destination(row)));
+        out << QStringLiteral("%1:%2|%3")
+                   .arg(row)
+                   .arg(QString::fromLatin1(table.guest(row)), QString::fromLatin1(table.destination(row)));
     }
     return out;
 }
@@ -97,10 +95,7 @@ void TestAliasFiles::init()
     m_settings = Settings();
 }
 
-void TestAliasFiles::cleanup()
-{
-    m_folder.reset();
-}
+void TestAliasFiles::cleanup() { m_folder.reset(); }
 
 void TestAliasFiles::fillTable()
 {
@@ -286,7 +281,8 @@ void TestAliasFiles::loadSettings_data()
     QTest::addColumn<int>("skin");
 
     const QByteArray unset("0.0.0.0");
-    QTest::newRow("example") << QByteArray("5.12.34.56\r\n1\r\n\r\n4\r\n") << QByteArray("5.12.34.56") << 1 << QByteArray() << 4;
+    QTest::newRow("example") << QByteArray("5.12.34.56\r\n1\r\n\r\n4\r\n") << QByteArray("5.12.34.56") << 1
+                             << QByteArray() << 4;
     QTest::newRow("one line") << QByteArray("5.12.34.56") << QByteArray("5.12.34.56") << 3 << QByteArray() << 0;
     QTest::newRow("empty file") << QByteArray() << unset << 3 << QByteArray() << 0;
     QTest::newRow("only a NUL") << QByteArray(1, '\0') << unset << 3 << QByteArray() << 0;
@@ -297,15 +293,21 @@ void TestAliasFiles::loadSettings_data()
     QTest::newRow("language 7 held") << QByteArray("a\r\n7") << QByteArray("a") << 7 << QByteArray() << 0;
     QTest::newRow("language hex") << QByteArray("a\r\n$2\r\n\r\n0x1F") << QByteArray("a") << 2 << QByteArray() << 31;
     QTest::newRow("negative values") << QByteArray("a\r\n-1\r\n\r\n-5") << QByteArray("a") << -1 << QByteArray() << -5;
-    QTest::newRow("out of range") << QByteArray("a\r\n2147483648\r\n\r\n99999999999") << QByteArray("a") << 3 << QByteArray() << 0;
+    QTest::newRow("out of range") << QByteArray("a\r\n2147483648\r\n\r\n99999999999") << QByteArray("a") << 3
+                                  << QByteArray() << 0;
     QTest::newRow("first line spaces only") << QByteArray("  \t\r\n1") << unset << 1 << QByteArray() << 0;
-    QTest::newRow("first line kept untrimmed") << QByteArray("  5.1.2.3 \r\n1") << QByteArray("  5.1.2.3 ") << 1 << QByteArray() << 0;
-    QTest::newRow("reserved trimmed") << QByteArray("a\r\n1\r\n  keep me \t\r\n2") << QByteArray("a") << 1 << QByteArray("keep me") << 2;
-    QTest::newRow("lines after the fourth") << QByteArray("a\r\n1\r\nr\r\n2\r\n9\r\n9") << QByteArray("a") << 1 << QByteArray("r") << 2;
+    QTest::newRow("first line kept untrimmed")
+        << QByteArray("  5.1.2.3 \r\n1") << QByteArray("  5.1.2.3 ") << 1 << QByteArray() << 0;
+    QTest::newRow("reserved trimmed") << QByteArray("a\r\n1\r\n  keep me \t\r\n2") << QByteArray("a") << 1
+                                      << QByteArray("keep me") << 2;
+    QTest::newRow("lines after the fourth")
+        << QByteArray("a\r\n1\r\nr\r\n2\r\n9\r\n9") << QByteArray("a") << 1 << QByteArray("r") << 2;
     QTest::newRow("LF only") << QByteArray("a\n2\nr\n3\n") << QByteArray("a") << 2 << QByteArray("r") << 3;
     QTest::newRow("CR only") << QByteArray("a\r2\rr\r3\r") << QByteArray("a") << 2 << QByteArray("r") << 3;
-    QTest::newRow("NUL in third line") << QByteArray("a\r\n2\r\nr\0x\r\n3", 12) << QByteArray("a") << 2 << QByteArray("r") << 0;
-    QTest::newRow("binary garbage") << QByteArray("\x01\xff\x80\r\n\x02\x03\r\n\xfe") << QByteArray("\x01\xff\x80") << 3 << QByteArray("\xfe") << 0;
+    QTest::newRow("NUL in third line") << QByteArray("a\r\n2\r\nr\0x\r\n3", 12) << QByteArray("a") << 2
+                                       << QByteArray("r") << 0;
+    QTest::newRow("binary garbage") << QByteArray("\x01\xff\x80\r\n\x02\x03\r\n\xfe") << QByteArray("\x01\xff\x80") << 3
+                                    << QByteArray("\xfe") << 0;
 }
 
 void TestAliasFiles::loadSettings()
@@ -339,7 +341,8 @@ void TestAliasFiles::skinFallback_data()
     QTest::addColumn<QStringList>("skinCalls");
 
     QTest::newRow("applied") << QByteArray("4") << false << QStringList{"applySkin(4,reserved=)"};
-    QTest::newRow("throws") << QByteArray("4") << true << QStringList{"applySkin(4,reserved=)", "applySkin(0,reserved=)"};
+    QTest::newRow("throws") << QByteArray("4") << true
+                            << QStringList{"applySkin(4,reserved=)", "applySkin(0,reserved=)"};
     QTest::newRow("no integer") << QByteArray("four") << false << QStringList{"applySkin(0,reserved=)"};
     QTest::newRow("missing") << QByteArray() << false << QStringList{"applySkin(0,reserved=)"};
 }
@@ -374,8 +377,8 @@ void TestAliasFiles::loadOrder()
             host.calls << QStringLiteral("row 1");
     });
     loadAliasData(m_table, m_settings, host);
-    QCOMPARE(host.calls, (QStringList{"setLocalAddress(5.1.1.1)", "applySkin(3,reserved=)", "applyLanguage(2)",
-                                      "row 1", "row 1"}));
+    QCOMPARE(host.calls,
+             (QStringList{"setLocalAddress(5.1.1.1)", "applySkin(3,reserved=)", "applyLanguage(2)", "row 1", "row 1"}));
     QCOMPARE(m_settings.reservedLine, Text("r"));
 }
 
@@ -385,14 +388,14 @@ void TestAliasFiles::loadAliases_data()
     QTest::addColumn<QStringList>("rows");
 
     QTest::newRow("one pair") << QByteArray("5.0.0.1 5.0.0.9\r\n") << QStringList{"1:5.0.0.1|5.0.0.9"};
-    QTest::newRow("empty line keeps its row") << QByteArray("a 1\r\n\r\nb 2")
-                                              << QStringList{"1:a|1", "3:b|2"};
+    QTest::newRow("empty line keeps its row") << QByteArray("a 1\r\n\r\nb 2") << QStringList{"1:a|1", "3:b|2"};
     QTest::newRow("no space, leading space, spaces only")
         << QByteArray("5.0.0.9\n 5.0.0.8\n   \nx  y z \n") << QStringList{"1:|5.0.0.9", "2:|5.0.0.8", "4:x|y z"};
     QTest::newRow("guest without destination") << QByteArray("a \r\n") << QStringList{"1:a|"};
     QTest::newRow("only a NUL") << QByteArray(1, '\0') << QStringList();
     QTest::newRow("NUL mid-file") << QByteArray("a 1\r\nb\0 2\r\nc 3", 14) << QStringList{"1:a|1", "2:|b"};
-    QTest::newRow("binary garbage") << QByteArray("\xff\xfe \x01\x02\r\x80") << QStringList{QString::fromLatin1("1:\xff\xfe|"), QString::fromLatin1("2:|\x80")};
+    QTest::newRow("binary garbage") << QByteArray("\xff\xfe \x01\x02\r\x80")
+                                    << QStringList{QString::fromLatin1("1:\xff\xfe|"), QString::fromLatin1("2:|\x80")};
 
     QByteArray many;
     QStringList expected;
@@ -404,13 +407,16 @@ void TestAliasFiles::loadAliases_data()
     QTest::newRow("lines after the 99th ignored") << many << expected;
 
     const QByteArray longLine(1 << 20, '7');
-    QTest::newRow("long line") << "a " + longLine + "\r\nb c" << QStringList{"1:a|" + QString::fromLatin1(longLine), "2:b|c"};
+    QTest::newRow("long line") << "a " + longLine + "\r\nb c"
+                               << QStringList{"1:a|" + QString::fromLatin1(longLine), "2:b|c"};
     // Lines of more than 8 MiB stay in a mapping of the file; where they
     // are cut was noted while they were read.
     const QByteArray mapped(9 << 20, '8');
-    QTest::newRow("mapped line, space at the end") << "x\r\n " + mapped + " \r\n" << QStringList{"1:|x", "2:|" + QString::fromLatin1(mapped)};
-    QTest::newRow("mapped line, space inside") << "\t" + mapped + " y " + mapped + "\n"
-                                               << QStringList{"1:" + QString::fromLatin1(mapped) + "|y " + QString::fromLatin1(mapped)};
+    QTest::newRow("mapped line, space at the end") << "x\r\n " + mapped + " \r\n"
+                                                   << QStringList{"1:|x", "2:|" + QString::fromLatin1(mapped)};
+    QTest::newRow("mapped line, space inside")
+        << "\t" + mapped + " y " + mapped + "\n"
+        << QStringList{"1:" + QString::fromLatin1(mapped) + "|y " + QString::fromLatin1(mapped)};
     QTest::newRow("mapped line, no space") << mapped << QStringList{"1:|" + QString::fromLatin1(mapped)};
 }
 
@@ -472,10 +478,10 @@ void TestAliasFiles::saveWritesBothFormats()
     m_settings.skinIndex = 4;
     m_table.setGuest(1, " 5.0.0.1\t");
     m_table.setDestination(1, " 5.12.34.1 ");
-    m_table.setGuest(2, "5.0.0.2");      // no destination: guest and one space
+    m_table.setGuest(2, "5.0.0.2");         // no destination: guest and one space
     m_table.setDestination(3, "5.12.34.3"); // no guest: dropped
     m_table.setGuest(4, "  ");
-    m_table.setGuest(5, "a b");          // inner space written as it is
+    m_table.setGuest(5, "a b"); // inner space written as it is
     m_table.setDestination(5, "x");
 
     saveAliasData(m_table, m_settings, host);
@@ -511,8 +517,8 @@ void TestAliasFiles::saveMovesPairsUpAndReloads()
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("a 1\r\nb 2\r\n"));
     QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("  5.1.2.3\r\n7\r\nkept\r\n-2\r\n"));
     QCOMPARE(rows(m_table), (QStringList{"1:a|1", "2:b|2"}));
-    QCOMPARE(host.calls, (QStringList{"setLocalAddress(  5.1.2.3)", "applySkin(-2,reserved=)",
-                                      "applyLanguage(7)", "applyLanguage(7)"}));
+    QCOMPARE(host.calls, (QStringList{"setLocalAddress(  5.1.2.3)", "applySkin(-2,reserved=)", "applyLanguage(7)",
+                                      "applyLanguage(7)"}));
     QCOMPARE(m_settings.languageCode, 7);
     QCOMPARE(m_settings.skinIndex, -2);
     QCOMPARE(m_settings.reservedLine, Text("kept"));
@@ -541,8 +547,10 @@ void TestAliasFiles::failedSaveKeepsFiles_data()
     QTest::addColumn<QString>("reason");
 
     for (const char *name : {AliasFileName, SettingsFileName}) {
-        QTest::addRow("%s a folder", name) << QString(name) << "folder" << "Is a directory";
-        QTest::addRow("%s read-only", name) << QString(name) << "read-only" << "Permission denied";
+        QTest::addRow("%s a folder", name) << QString(name) << "folder"
+                                           << "Is a directory";
+        QTest::addRow("%s read-only", name) << QString(name) << "read-only"
+                                            << "Permission denied";
         QTest::addRow("%s a link into a missing folder", name) << QString(name) << "dangling link"
                                                                << "No such file or directory";
     }
@@ -626,7 +634,6 @@ void TestAliasFiles::saveKeepsSymlinkAndPermissions()
     QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("5.1.1.1\r\n3\r\n\r\n0\r\n"));
 #endif
 }
-
 
 // ---------------------------------------------------------------------------
 // Faults

@@ -77,11 +77,10 @@ void TestAllocation::addGuest_data()
     const QByteArray local("5.12.34.56");
     const Rows example{"5.9.9.9|5.12.34.1", "5.8.8.8|5.12.34.3"};
 
-    QTest::newRow("worked example") << example << QByteArray("5.7.7.7") << local
-                                    << AddOutcome::Added << QByteArray("5.12.34.2") << 3;
-    QTest::newRow("worked example, next guest")
-        << (example + Rows{"5.7.7.7|5.12.34.2"}) << QByteArray("5.6.6.6") << local
-        << AddOutcome::Added << QByteArray("5.12.34.4") << 4;
+    QTest::newRow("worked example") << example << QByteArray("5.7.7.7") << local << AddOutcome::Added
+                                    << QByteArray("5.12.34.2") << 3;
+    QTest::newRow("worked example, next guest") << (example + Rows{"5.7.7.7|5.12.34.2"}) << QByteArray("5.6.6.6")
+                                                << local << AddOutcome::Added << QByteArray("5.12.34.4") << 4;
     QTest::newRow("local address passed over") << Rows{} << QByteArray("5.7.7.7") << QByteArray("5.12.34.1")
                                                << AddOutcome::Added << QByteArray("5.12.34.2") << 1;
     QTest::newRow("local compared as text") << Rows{} << QByteArray("5.7.7.7") << QByteArray("5.12.34.01")
@@ -90,51 +89,50 @@ void TestAllocation::addGuest_data()
                                            << AddOutcome::Added << QByteArray("5.12.34.1") << 1;
     QTest::newRow("local trimmed") << Rows{"a|5.12.34.1"} << QByteArray("5.7.7.7") << QByteArray(" 5.12.34.2\t")
                                    << AddOutcome::Added << QByteArray("5.12.34.3") << 2;
-    QTest::newRow("guest trimmed") << Rows{} << QByteArray("  5.7.7.7 \r") << local
-                                   << AddOutcome::Added << QByteArray("5.12.34.1") << 1;
-    QTest::newRow("no leading zeros") << Rows{"a|5.12.34.1", "b|5.12.34.2", "c|5.12.34.3", "d|5.12.34.4",
-                                              "e|5.12.34.5", "f|5.12.34.6"}
+    QTest::newRow("guest trimmed") << Rows{} << QByteArray("  5.7.7.7 \r") << local << AddOutcome::Added
+                                   << QByteArray("5.12.34.1") << 1;
+    QTest::newRow("no leading zeros") << Rows{"a|5.12.34.1", "b|5.12.34.2", "c|5.12.34.3",
+                                              "d|5.12.34.4", "e|5.12.34.5", "f|5.12.34.6"}
                                       << QByteArray("x") << local << AddOutcome::Added << QByteArray("5.12.34.7") << 7;
-    QTest::newRow("first free row, whatever the order")
-        << Rows{"a|5.12.34.9", "-", "c|5.12.34.1"} << QByteArray("x") << local
-        << AddOutcome::Added << QByteArray("5.12.34.2") << 2;
+    QTest::newRow("first free row, whatever the order") << Rows{"a|5.12.34.9", "-", "c|5.12.34.1"} << QByteArray("x")
+                                                        << local << AddOutcome::Added << QByteArray("5.12.34.2") << 2;
     QTest::newRow("typed guest without destination is replaced")
-        << Rows{"a|5.12.34.1", "typed|"} << QByteArray("x") << local
-        << AddOutcome::Added << QByteArray("5.12.34.2") << 2;
+        << Rows{"a|5.12.34.1", "typed|"} << QByteArray("x") << local << AddOutcome::Added << QByteArray("5.12.34.2")
+        << 2;
     QTest::newRow("cleared guest keeps blocking its destination")
         << Rows{"|5.12.34.1"} << QByteArray("x") << local << AddOutcome::Added << QByteArray("5.12.34.2") << 2;
     QTest::newRow("destinations outside the subnet block nothing")
-        << Rows{"a|5.12.35.1", "b|5.12.34.1 ", "c|05.12.34.2"} << QByteArray("x") << local
-        << AddOutcome::Added << QByteArray("5.12.34.1") << 4;
-    QTest::newRow("guest equal to the local address") << Rows{} << local << local
-                                                      << AddOutcome::Added << QByteArray("5.12.34.1") << 1;
-    QTest::newRow("guest equal to a destination") << Rows{"a|5.12.34.1"} << QByteArray("5.12.34.1") << local
-                                                  << AddOutcome::Added << QByteArray("5.12.34.2") << 2;
-    QTest::newRow("row 99 is the last free row")
-        << (fullTable().mid(0, 98) + Rows{"-"}) << QByteArray("x") << local
-        << AddOutcome::Added << QByteArray("5.12.34.99") << 99;
+        << Rows{"a|5.12.35.1", "b|5.12.34.1 ", "c|05.12.34.2"} << QByteArray("x") << local << AddOutcome::Added
+        << QByteArray("5.12.34.1") << 4;
+    QTest::newRow("guest equal to the local address")
+        << Rows{} << local << local << AddOutcome::Added << QByteArray("5.12.34.1") << 1;
+    QTest::newRow("guest equal to a destination")
+        << Rows{"a|5.12.34.1"} << QByteArray("5.12.34.1") << local << AddOutcome::Added << QByteArray("5.12.34.2") << 2;
+    QTest::newRow("row 99 is the last free row") << (fullTable().mid(0, 98) + Rows{"-"}) << QByteArray("x") << local
+                                                 << AddOutcome::Added << QByteArray("5.12.34.99") << 99;
 
     QTest::newRow("empty guest") << Rows{} << QByteArray() << local << AddOutcome::Ignored << QByteArray() << -1;
     QTest::newRow("blank guest") << Rows{} << QByteArray(" \t ") << local << AddOutcome::Ignored << QByteArray() << -1;
-    QTest::newRow("unset guest") << Rows{} << QByteArray(" 0.0.0.0 ") << local << AddOutcome::Ignored << QByteArray() << -1;
+    QTest::newRow("unset guest") << Rows{} << QByteArray(" 0.0.0.0 ") << local << AddOutcome::Ignored << QByteArray()
+                                 << -1;
     QTest::newRow("unset local") << Rows{} << QByteArray("5.7.7.7") << QByteArray(" 0.0.0.0")
                                  << AddOutcome::LocalAddressUnset << QByteArray() << -1;
     QTest::newRow("unset local before duplicate") << Rows{"5.7.7.7|"} << QByteArray("5.7.7.7") << QByteArray("0.0.0.0")
                                                   << AddOutcome::LocalAddressUnset << QByteArray() << -1;
-    QTest::newRow("already listed") << example << QByteArray(" 5.8.8.8 ") << local
-                                    << AddOutcome::AlreadyListed << QByteArray() << -1;
-    QTest::newRow("typed guest counts as listed") << Rows{"-", "5.7.7.7|"} << QByteArray("5.7.7.7") << local
-                                                  << AddOutcome::AlreadyListed << QByteArray() << -1;
-    QTest::newRow("cells compared untrimmed") << Rows{" 5.7.7.7|"} << QByteArray("5.7.7.7") << local
-                                              << AddOutcome::Added << QByteArray("5.12.34.1") << 1;
+    QTest::newRow("already listed") << example << QByteArray(" 5.8.8.8 ") << local << AddOutcome::AlreadyListed
+                                    << QByteArray() << -1;
+    QTest::newRow("typed guest counts as listed")
+        << Rows{"-", "5.7.7.7|"} << QByteArray("5.7.7.7") << local << AddOutcome::AlreadyListed << QByteArray() << -1;
+    QTest::newRow("cells compared untrimmed")
+        << Rows{" 5.7.7.7|"} << QByteArray("5.7.7.7") << local << AddOutcome::Added << QByteArray("5.12.34.1") << 1;
     QTest::newRow("local without a dot") << Rows{} << QByteArray("5.7.7.7") << QByteArray("51234")
                                          << AddOutcome::NoSubnetPrefix << QByteArray() << -1;
-    QTest::newRow("local empty") << Rows{} << QByteArray("5.7.7.7") << QByteArray("  ")
-                                 << AddOutcome::NoSubnetPrefix << QByteArray() << -1;
+    QTest::newRow("local empty") << Rows{} << QByteArray("5.7.7.7") << QByteArray("  ") << AddOutcome::NoSubnetPrefix
+                                 << QByteArray() << -1;
     QTest::newRow("duplicate before missing prefix") << Rows{"5.7.7.7|"} << QByteArray("5.7.7.7") << QByteArray("x")
                                                      << AddOutcome::AlreadyListed << QByteArray() << -1;
-    QTest::newRow("full table") << fullTable() << QByteArray("x") << local
-                                << AddOutcome::NoFreeRow << QByteArray() << -1;
+    QTest::newRow("full table") << fullTable() << QByteArray("x") << local << AddOutcome::NoFreeRow << QByteArray()
+                                << -1;
 }
 
 void TestAllocation::addGuest()

@@ -35,22 +35,30 @@ const QByteArray OldSettings("5.9.9.9\r\n2\r\n\r\n1\r\n");
 
 QStringList folderEntries()
 {
-    return QDir().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                            QDir::Name);
+    return QDir().entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 const char *callName(Call call)
 {
     switch (call) {
-    case Call::Open: return "open";
-    case Call::Read: return "read";
-    case Call::Write: return "write";
-    case Call::Sync: return "sync";
-    case Call::Rename: return "rename";
-    case Call::Link: return "link";
-    case Call::Allocate: return "allocate";
-    case Call::Truncate: return "truncate";
-    case Call::Close: return "close";
+    case Call::Open:
+        return "open";
+    case Call::Read:
+        return "read";
+    case Call::Write:
+        return "write";
+    case Call::Sync:
+        return "sync";
+    case Call::Rename:
+        return "rename";
+    case Call::Link:
+        return "link";
+    case Call::Allocate:
+        return "allocate";
+    case Call::Truncate:
+        return "truncate";
+    case Call::Close:
+        return "close";
     }
     return "?";
 }
@@ -146,10 +154,7 @@ void TestSaveFaults::initTestCase()
     QCOMPARE(m_clean.calls.count(Call::Rename), 2);
 }
 
-void TestSaveFaults::init()
-{
-    m_folder = std::make_unique<ScratchFolder>();
-}
+void TestSaveFaults::init() { m_folder = std::make_unique<ScratchFolder>(); }
 
 void TestSaveFaults::cleanup()
 {
@@ -193,9 +198,10 @@ void TestSaveFaults::failureAtEveryStep()
         } catch (const FileError &e) {
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(message.endsWith(QLatin1String(". ") + reason), qPrintable(where + ": " + message));
-            QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(AliasFileName)))
-                         || message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(SettingsFileName))),
-                     qPrintable(where + ": " + message));
+            QVERIFY2(
+                message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(AliasFileName)))
+                    || message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(SettingsFileName))),
+                qPrintable(where + ": " + message));
         }
         diskio::setHook({});
         QVERIFY2(ScratchFolder::read(AliasFileName) == OldAliases, qPrintable(where));
@@ -244,7 +250,8 @@ void TestSaveFaults::shortWritesAreResumed()
             const QString where = QStringLiteral("short write %1%2").arg(k).arg(thenFull ? ", then full" : "");
             QVERIFY2(saved == !thenFull, qPrintable(where));
             QVERIFY2(ScratchFolder::read(AliasFileName) == (saved ? m_clean.aliases : OldAliases), qPrintable(where));
-            QVERIFY2(ScratchFolder::read(SettingsFileName) == (saved ? m_clean.settings : OldSettings), qPrintable(where));
+            QVERIFY2(ScratchFolder::read(SettingsFileName) == (saved ? m_clean.settings : OldSettings),
+                     qPrintable(where));
         }
     }
 }
@@ -367,7 +374,9 @@ void TestSaveFaults::fullDisk()
         } catch (const FileError &e) {
             code = QString::fromUtf8(e.what()).endsWith(QLatin1String("No space left on device")) ? 0 : 3;
         }
-        if (code == 0 && (ScratchFolder::read(AliasFileName) != OldAliases || ScratchFolder::read(SettingsFileName) != OldSettings))
+        if (code == 0
+            && (ScratchFolder::read(AliasFileName) != OldAliases
+                || ScratchFolder::read(SettingsFileName) != OldSettings))
             code = 4;
         if (code == 0 && folderEntries() != (QStringList{AliasFileName, "filler", SettingsFileName}))
             code = 5;
@@ -413,8 +422,9 @@ void TestSaveFaults::readFailsPartWayThenSave()
             loadAliasData(table, settings, host);
             QFAIL("the load did not fail");
         } catch (const FileError &e) {
-            QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot read file \"%1\". Input/output error")
-                                                                 .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(failing)))),
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                         QStringLiteral("Cannot read file \"%1\". Input/output error")
+                             .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(failing)))),
                      e.what());
         }
         diskio::setHook({});
@@ -423,7 +433,9 @@ void TestSaveFaults::readFailsPartWayThenSave()
             saveAliasData(table, settings, host);
             QFAIL("the save wrote over a file that was not read in full");
         } catch (const FileError &e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(failing))), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(
+                         QDir::toNativeSeparators(QDir::current().absoluteFilePath(failing))),
+                     e.what());
         }
         QCOMPARE(ScratchFolder::read(AliasFileName), many);
         QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
@@ -478,8 +490,8 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
         }
         // meuip.txt as A wrote it holds what it held before: no question
         // about it unless it is new.
-        const QStringList expected = filesBefore ? QStringList{AliasFileName}
-                                                 : QStringList{AliasFileName, SettingsFileName};
+        const QStringList expected =
+            filesBefore ? QStringList{AliasFileName} : QStringList{AliasFileName, SettingsFileName};
         _exit(hostB.overwriteAsked == expected && saved == answer ? 0 : 1);
     }
     a.setGuest(10, "guest-of-a");
@@ -553,8 +565,8 @@ void TestSaveFaults::hardLinksOwnerAndPermissionsKept()
 #else
     Scene scene;
     QCOMPARE(::link(AliasFileName, "second-name.txt"), 0);
-    QVERIFY(QFile::setPermissions(SettingsFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(SettingsFileName,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     const bool root = geteuid() == 0;
     if (root)
         QCOMPARE(::chown(SettingsFileName, 65534, 65534), 0);
@@ -589,8 +601,8 @@ void TestSaveFaults::readOnlyFolderWritesInPlace()
         QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
         QCOMPARE(ScratchFolder::read(SettingsFileName), m_clean.settings);
     }
-    QVERIFY(QFile::setPermissions(QStringLiteral("."), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                           | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(QStringLiteral("."),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     if (!blocked)
         QSKIP("this user writes into a read-only folder (root); run as an ordinary user for this row");
 #endif

@@ -9,7 +9,7 @@
 #include "aliasdata/testhost.h"
 
 #ifdef _WIN32
-#  include <windows.h>
+#include <windows.h>
 #endif
 
 using namespace corvisel;
@@ -30,9 +30,10 @@ void TestWindowsFaults::failedSaveKeepsFiles_data()
     QTest::addColumn<QString>("message");
     for (const char *name : {AliasFileName, SettingsFileName}) {
         QTest::addRow("%s held open by another program", name)
-            << QString(name) << "open" << "Cannot write file \"%1\". Another program has it open";
-        QTest::addRow("%s read-only attribute", name)
-            << QString(name) << "read-only" << "Cannot create file \"%1\". Permission denied";
+            << QString(name) << "open"
+            << "Cannot write file \"%1\". Another program has it open";
+        QTest::addRow("%s read-only attribute", name) << QString(name) << "read-only"
+                                                      << "Cannot create file \"%1\". Permission denied";
     }
 }
 
@@ -46,8 +47,8 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     QFETCH(QString, message);
 
     const ScratchFolder folder;
-    auto restore = qScopeGuard(
-        [&] { SetFileAttributesW(reinterpret_cast<LPCWSTR>(blocked.utf16()), FILE_ATTRIBUTE_NORMAL); });
+    auto restore =
+        qScopeGuard([&] { SetFileAttributesW(reinterpret_cast<LPCWSTR>(blocked.utf16()), FILE_ATTRIBUTE_NORMAL); });
 
     const QByteArray oldAliases("old 5.0.0.1\r\n");
     const QByteArray oldSettings("5.0.0.9\r\n2\r\n\r\n1\r\n");
@@ -59,8 +60,8 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     // Another program's handle: read access, sharing nothing.
     HANDLE held = INVALID_HANDLE_VALUE;
     if (kind == QLatin1String("open")) {
-        held = CreateFileW(reinterpret_cast<LPCWSTR>(blocked.utf16()), GENERIC_READ, 0, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        held = CreateFileW(reinterpret_cast<LPCWSTR>(blocked.utf16()), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
         QVERIFY(held != INVALID_HANDLE_VALUE);
     } else {
         QVERIFY(SetFileAttributesW(reinterpret_cast<LPCWSTR>(blocked.utf16()), FILE_ATTRIBUTE_READONLY));
@@ -89,8 +90,9 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     QCOMPARE(ScratchFolder::read(AliasFileName), oldAliases);
     QCOMPARE(ScratchFolder::read(SettingsFileName), oldSettings);
     // No temporary file is left behind.
-    QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{AliasFileName, SettingsFileName}));
+    QCOMPARE(
+        QDir().entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{AliasFileName, SettingsFileName}));
 #endif
 }
 

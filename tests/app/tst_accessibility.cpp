@@ -29,10 +29,7 @@ namespace {
 
 QString ui(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QAccessibleInterface *reader(QWidget *w)
-{
-    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
-}
+QAccessibleInterface *reader(QWidget *w) { return w ? QAccessible::queryAccessibleInterface(w) : nullptr; }
 
 double contrast(QRgb a, QRgb b)
 {
@@ -51,8 +48,7 @@ double markContrast(const QImage &unfocused, const QImage &focused, QSize contro
     const size_t perimeter = size_t(2 * 2 * (control.width() + control.height()) - 16);
     if (ratios.size() < perimeter)
         return 1.0;
-    std::nth_element(ratios.begin(), ratios.begin() + long(perimeter - 1), ratios.end(),
-                     std::greater<double>());
+    std::nth_element(ratios.begin(), ratios.begin() + long(perimeter - 1), ratios.end(), std::greater<double>());
     return ratios[perimeter - 1];
 }
 
@@ -204,7 +200,8 @@ void TestAccessibility::aboutBoxReadsAsLinks()
         QWidget *widget = FormSobre->findChild<QWidget *>(QLatin1String(n));
         QAccessibleInterface *a = reader(widget);
         QVERIFY2(a, n);
-        QVERIFY2(a->role() == QAccessible::Link, qPrintable(QStringLiteral("%1: role %2").arg(QLatin1String(n)).arg(int(a->role()))));
+        QVERIFY2(a->role() == QAccessible::Link,
+                 qPrintable(QStringLiteral("%1: role %2").arg(QLatin1String(n)).arg(int(a->role()))));
         QVERIFY2(!a->text(QAccessible::Name).isEmpty(), n);
         QVERIFY2(a->text(QAccessible::Value).startsWith(QLatin1String("http://")), n);
         QAccessibleActionInterface *act = a->actionInterface();
@@ -235,7 +232,7 @@ void TestAccessibility::picturesAtEveryScale_data()
     const struct {
         const char *name;
         QSize size;
-    } pictures[] = {{"flag_br", {90, 51}}, {"flag_es", {90, 51}}, {"flag_us", {90, 51}},
+    } pictures[] = {{"flag_br", {90, 51}},    {"flag_es", {90, 51}},     {"flag_us", {90, 51}},
                     {"glyph_save", {32, 32}}, {"glyph_okall", {18, 18}}, {"about", {288, 190}}};
     for (const auto &p : pictures)
         for (qreal scale : {1.0, 1.5, 2.0})
@@ -258,8 +255,7 @@ void TestAccessibility::picturesAtEveryScale()
     QImage drawn(QStringLiteral(":/pictures/%1%2.png").arg(picture, suffix));
     drawn.setDevicePixelRatio(scale);
     QCOMPARE(drawn.size(), size * scale);
-    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
-             drawn.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestAccessibility::longestAddressFits_data()
@@ -301,8 +297,8 @@ void TestAccessibility::focusMarkContrast_data()
 {
     QTest::addColumn<int>("skin");
     QTest::addColumn<QString>("stop");
-    const char *const stops[] = {"btnGravar", "btnSair", "mscMeuIP", "btnNovoIP", "mscIPConvidado",
-                                 "btnSobre", "StringGrid1", "BitBtnSkin", "pgc1"};
+    const char *const stops[] = {"btnGravar", "btnSair",     "mscMeuIP",   "btnNovoIP", "mscIPConvidado",
+                                 "btnSobre",  "StringGrid1", "BitBtnSkin", "pgc1"};
     for (int skin = 0; skin < skins::count(); ++skin)
         for (const char *stop : stops)
             QTest::addRow("skin %d %s", skin, stop) << skin << stop;

@@ -93,8 +93,7 @@ void TestBadInput::badFile_data()
     QTest::addColumn<QString>("kind");
 
     for (const char *name : {AliasFileName, SettingsFileName}) {
-        for (const char *kind : {"garbage", "garbage, NUL first", "large", "directory", "no permissions",
-                                 "write-only"})
+        for (const char *kind : {"garbage", "garbage, NUL first", "large", "directory", "no permissions", "write-only"})
             QTest::addRow("%s %s", name, kind) << QString::fromLatin1(name) << QString::fromLatin1(kind);
     }
 }
@@ -105,8 +104,8 @@ void TestBadInput::badFile()
     QFETCH(QString, kind);
     const bool aliasesBad = name == QLatin1String(AliasFileName);
     const QString other = QString::fromLatin1(aliasesBad ? SettingsFileName : AliasFileName);
-    const bool unreadable = kind == QLatin1String("directory") || kind == QLatin1String("no permissions") ||
-                            kind == QLatin1String("write-only");
+    const bool unreadable = kind == QLatin1String("directory") || kind == QLatin1String("no permissions")
+                            || kind == QLatin1String("write-only");
     const bool hasGoodPairs = !aliasesBad || kind == QLatin1String("large");
 
     // The good companion, and the bad file.

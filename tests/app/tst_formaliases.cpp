@@ -77,20 +77,34 @@ void TestFormAliases::controlsAtTheirPlaces_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("parentName");
-    QTest::newRow("pgc1") << "pgc1" << "corvisel::Tpgc" << QRect(4, 4, 345, 113) << "FormAliases";
-    QTest::newRow("img1") << "img1" << "corvisel::Timg" << QRect(16, 22, 90, 51) << "TabSheet2";
-    QTest::newRow("img2") << "img2" << "corvisel::Timg" << QRect(127, 22, 90, 51) << "TabSheet2";
-    QTest::newRow("img3") << "img3" << "corvisel::Timg" << QRect(235, 22, 90, 51) << "TabSheet2";
-    QTest::newRow("lblIPMaquina") << "lblIPMaquina" << "corvisel::Tlbl" << QRect(48, 124, 261, 18) << "FormAliases";
-    QTest::newRow("mscMeuIP") << "mscMeuIP" << "corvisel::Tmsc" << QRect(96, 152, 165, 21) << "FormAliases";
-    QTest::newRow("btnGravar") << "btnGravar" << "corvisel::Tbtn" << QRect(8, 192, 105, 45) << "FormAliases";
-    QTest::newRow("StringGrid1") << "StringGrid1" << "QTableView" << QRect(121, 193, 220, 156) << "FormAliases";
-    QTest::newRow("btnSair") << "btnSair" << "QPushButton" << QRect(8, 252, 105, 45) << "FormAliases";
-    QTest::newRow("BitBtnSkin") << "BitBtnSkin" << "QPushButton" << QRect(8, 312, 105, 45) << "FormAliases";
-    QTest::newRow("lblIPConvidado") << "lblIPConvidado" << "corvisel::Tlbl" << QRect(120, 364, 217, 18) << "FormAliases";
-    QTest::newRow("btnSobre") << "btnSobre" << "QPushButton" << QRect(8, 372, 105, 45) << "FormAliases";
-    QTest::newRow("mscIPConvidado") << "mscIPConvidado" << "corvisel::Tmsc" << QRect(120, 396, 141, 21) << "FormAliases";
-    QTest::newRow("btnNovoIP") << "btnNovoIP" << "corvisel::Tbtn" << QRect(280, 396, 61, 25) << "FormAliases";
+    QTest::newRow("pgc1") << "pgc1"
+                          << "corvisel::Tpgc" << QRect(4, 4, 345, 113) << "FormAliases";
+    QTest::newRow("img1") << "img1"
+                          << "corvisel::Timg" << QRect(16, 22, 90, 51) << "TabSheet2";
+    QTest::newRow("img2") << "img2"
+                          << "corvisel::Timg" << QRect(127, 22, 90, 51) << "TabSheet2";
+    QTest::newRow("img3") << "img3"
+                          << "corvisel::Timg" << QRect(235, 22, 90, 51) << "TabSheet2";
+    QTest::newRow("lblIPMaquina") << "lblIPMaquina"
+                                  << "corvisel::Tlbl" << QRect(48, 124, 261, 18) << "FormAliases";
+    QTest::newRow("mscMeuIP") << "mscMeuIP"
+                              << "corvisel::Tmsc" << QRect(96, 152, 165, 21) << "FormAliases";
+    QTest::newRow("btnGravar") << "btnGravar"
+                               << "corvisel::Tbtn" << QRect(8, 192, 105, 45) << "FormAliases";
+    QTest::newRow("StringGrid1") << "StringGrid1"
+                                 << "QTableView" << QRect(121, 193, 220, 156) << "FormAliases";
+    QTest::newRow("btnSair") << "btnSair"
+                             << "QPushButton" << QRect(8, 252, 105, 45) << "FormAliases";
+    QTest::newRow("BitBtnSkin") << "BitBtnSkin"
+                                << "QPushButton" << QRect(8, 312, 105, 45) << "FormAliases";
+    QTest::newRow("lblIPConvidado") << "lblIPConvidado"
+                                    << "corvisel::Tlbl" << QRect(120, 364, 217, 18) << "FormAliases";
+    QTest::newRow("btnSobre") << "btnSobre"
+                              << "QPushButton" << QRect(8, 372, 105, 45) << "FormAliases";
+    QTest::newRow("mscIPConvidado") << "mscIPConvidado"
+                                    << "corvisel::Tmsc" << QRect(120, 396, 141, 21) << "FormAliases";
+    QTest::newRow("btnNovoIP") << "btnNovoIP"
+                               << "corvisel::Tbtn" << QRect(280, 396, 61, 25) << "FormAliases";
 }
 
 void TestFormAliases::controlsAtTheirPlaces()
@@ -118,15 +132,31 @@ void TestFormAliases::windowFrameAndFonts()
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(w->font().pixelSize(), 11);
-    QCOMPARE(findControl<QTableView>(w, "StringGrid1")->font().pixelSize(), 11);
+    // The grid and its heading too, where the system gives item views a face
+    // of their own (Windows).
+    const QTableView *grid = findControl<QTableView>(w, "StringGrid1");
+    for (const QWidget *part :
+         {static_cast<const QWidget *>(grid), static_cast<const QWidget *>(grid->horizontalHeader())}) {
+        QCOMPARE(part->font().pixelSize(), 11);
+        QCOMPARE(part->font().family(), w->font().family());
+    }
 
-    struct Expect { QWidget *control; int pixels; const char *family; };
+    struct Expect {
+        QWidget *control;
+        int pixels;
+        const char *family;
+    };
     const Expect fonts[] = {
-        {findControl<Tpgc>(w, "pgc1"), 16, "Courier"},        {findControl<Tlbl>(w, "lblIPMaquina"), 16, "Courier"},
-        {findControl<Tmsc>(w, "mscMeuIP"), 16, "Courier"},    {findControl<Tbtn>(w, "btnGravar"), 15, "Courier"},
-        {findControl<QPushButton>(w, "btnSair"), 15, "MS Sans Serif"}, {findControl<QPushButton>(w, "BitBtnSkin"), 15, "MS Sans Serif"},
-        {findControl<Tlbl>(w, "lblIPConvidado"), 16, "Courier"}, {findControl<QPushButton>(w, "btnSobre"), 15, "MS Sans Serif"},
-        {findControl<Tmsc>(w, "mscIPConvidado"), 16, "Courier"}, {findControl<Tbtn>(w, "btnNovoIP"), 16, "Courier"},
+        {findControl<Tpgc>(w, "pgc1"), 16, "Courier"},
+        {findControl<Tlbl>(w, "lblIPMaquina"), 16, "Courier"},
+        {findControl<Tmsc>(w, "mscMeuIP"), 16, "Courier"},
+        {findControl<Tbtn>(w, "btnGravar"), 15, "Courier"},
+        {findControl<QPushButton>(w, "btnSair"), 15, "MS Sans Serif"},
+        {findControl<QPushButton>(w, "BitBtnSkin"), 15, "MS Sans Serif"},
+        {findControl<Tlbl>(w, "lblIPConvidado"), 16, "Courier"},
+        {findControl<QPushButton>(w, "btnSobre"), 15, "MS Sans Serif"},
+        {findControl<Tmsc>(w, "mscIPConvidado"), 16, "Courier"},
+        {findControl<Tbtn>(w, "btnNovoIP"), 16, "Courier"},
     };
     for (const Expect &e : fonts) {
         QCOMPARE(e.control->font().pixelSize(), e.pixels);
@@ -138,8 +168,9 @@ void TestFormAliases::windowFrameAndFonts()
     QCOMPARE(findControl<Timg>(w, "img2")->toolTip(), ui("Spanish"));
     QCOMPARE(findControl<Timg>(w, "img3")->toolTip(), ui("English"));
     QCOMPARE(findControl<Timg>(w, "img1")->cursor().shape(), Qt::PointingHandCursor);
-    for (QWidget *quiet : std::initializer_list<QWidget *>{findControl<Tbtn>(w, "btnGravar"), findControl<Tbtn>(w, "btnNovoIP"), findControl<Tmsc>(w, "mscMeuIP"),
-                                                          findControl<Tmsc>(w, "mscIPConvidado"), findControl<QPushButton>(w, "btnSair")})
+    for (QWidget *quiet : std::initializer_list<QWidget *>{
+             findControl<Tbtn>(w, "btnGravar"), findControl<Tbtn>(w, "btnNovoIP"), findControl<Tmsc>(w, "mscMeuIP"),
+             findControl<Tmsc>(w, "mscIPConvidado"), findControl<QPushButton>(w, "btnSair")})
         QVERIFY2(quiet->toolTip().isEmpty(), qPrintable(quiet->objectName()));
     QCOMPARE(findControl<Tbtn>(w, "btnGravar")->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(findControl<Tbtn>(w, "btnGravar")->isDefault());
@@ -212,9 +243,9 @@ void TestFormAliases::roadOfAGuest()
 
 void TestFormAliases::closeFlow_data()
 {
-    QTest::addColumn<QString>("before");  // what the user did: a = add, s = save, l/k = language/skin, e = edit a cell
-    QTest::addColumn<int>("answer");      // to the discard question
-    QTest::addColumn<bool>("byButton");   // btnSair, or the close box
+    QTest::addColumn<QString>("before"); // what the user did: a = add, s = save, l/k = language/skin, e = edit a cell
+    QTest::addColumn<int>("answer");     // to the discard question
+    QTest::addColumn<bool>("byButton");  // btnSair, or the close box
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("closed");
     const QString q = QStringLiteral("question|Perigo|Data not saved. Discart ?");
@@ -252,7 +283,9 @@ void TestFormAliases::closeFlow()
         } else if (step == 'k') {
             QTest::mouseClick(findControl<QPushButton>(w, "BitBtnSkin"), Qt::LeftButton);
         } else if (step == 'e') {
-            findControl<QTableView>(w, "StringGrid1")->model()->setData(findControl<QTableView>(w, "StringGrid1")->model()->index(4, 0), QStringLiteral("5.3.3.3"));
+            findControl<QTableView>(w, "StringGrid1")
+                ->model()
+                ->setData(findControl<QTableView>(w, "StringGrid1")->model()->index(4, 0), QStringLiteral("5.3.3.3"));
         }
     }
     const ChangeState state = w->changeState();
@@ -289,7 +322,7 @@ void TestFormAliases::closeAgainAfterNo()
 
 void TestFormAliases::startUp_data()
 {
-    QTest::addColumn<QByteArray>("meuip");  // "<none>": no file
+    QTest::addColumn<QByteArray>("meuip"); // "<none>": no file
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("lookups");
     QTest::newRow("no meuip.txt") << QByteArray("<none>") << "5.1.2.3" << 1;
@@ -336,9 +369,10 @@ void TestFormAliases::startUp()
     if (QGuiApplication::platformName() == QLatin1String("offscreen")
         && w->screen()->availableGeometry() == QRect(0, 0, 800, 800))
         QCOMPARE(space, QMargins(221, 183, 221, 184));
-    QVERIFY2(qAbs(space.left() - space.right()) <= 2 && qAbs(space.top() - space.bottom()) <= 2,
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(space.left()).arg(space.top()).arg(space.right())
-                            .arg(space.bottom())));
+    QVERIFY2(
+        qAbs(space.left() - space.right()) <= 2 && qAbs(space.top() - space.bottom()) <= 2,
+        qPrintable(
+            QStringLiteral("%1 %2 %3 %4").arg(space.left()).arg(space.top()).arg(space.right()).arg(space.bottom())));
 }
 
 void TestFormAliases::failingLoadStillOpensTheWindow()
@@ -364,7 +398,7 @@ void TestFormAliases::detection_data()
     QTest::addColumn<QByteArray>("meuip");
     QTest::addColumn<QByteArray>("resolved"); // "<fail>": the look-up fails
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("warning");     // empty: none
+    QTest::addColumn<QString>("warning"); // empty: none
     const QString en = QStringLiteral("Adress IP the Hamachi not detected. Active the Hamachi !!");
     QTest::newRow("hamachi") << QByteArray() << QByteArray("5.12.34.56") << "5.12.34.56" << QString();
     QTest::newRow("50 to 59") << QByteArray() << QByteArray("55.1.2.3") << "55.1.2.3" << QString();
@@ -406,23 +440,39 @@ void TestFormAliases::languages_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("byFlag");
-    QTest::addColumn<QStringList>("captions"); // heading, destination heading, save, exit, about, local label, guest label
+    QTest::addColumn<QStringList>(
+        "captions"); // heading, destination heading, save, exit, about, local label, guest label
     QTest::addColumn<QStringList>("messages"); // restart, discard, about caption, version
-    const QStringList pt = {ui("IP Convidado - Click para editar"), ui("IP Destino"), ui("&Gravar"), ui("&Sair"),
-                            ui("&Sobre"), ui("IP do Hamachi na sua máquina"), ui("&Incluir IP do Convidado")};
+    const QStringList pt = {ui("IP Convidado - Click para editar"),
+                            ui("IP Destino"),
+                            ui("&Gravar"),
+                            ui("&Sair"),
+                            ui("&Sobre"),
+                            ui("IP do Hamachi na sua máquina"),
+                            ui("&Incluir IP do Convidado")};
     const QStringList ptm = {ui("É necessário reinicializar o computador após as alterações"),
                              ui("Dados não salvos. Descartar ?"), ui("Sobre"), ui("Corvisel versão 1.0 (Freeware)")};
-    const QStringList es = {ui("IP Invitado - Click para editar"), ui("IP Destino"), ui("&Grabar"), ui("&Salir"),
-                            ui("&Sobre"), ui("IP del Hamachi en su maquina"), ui("&Incluir IP del Invitado")};
+    const QStringList es = {ui("IP Invitado - Click para editar"),
+                            ui("IP Destino"),
+                            ui("&Grabar"),
+                            ui("&Salir"),
+                            ui("&Sobre"),
+                            ui("IP del Hamachi en su maquina"),
+                            ui("&Incluir IP del Invitado")};
     const QStringList esm = {ui("Reinicie el pc"), ui("Datos sin Grabar. Descartar ?"), ui("Sobre"),
                              ui("Corvisel version 1.0 (Freeware)")};
-    const QStringList en = {ui("IP Guest - Click to edit"), ui("IP Destine"), ui("&Save"), ui("&Exit"),
-                            ui("&About"), ui("IP of the Hamachi in your pc"), ui("&Input IP of Guest")};
+    const QStringList en = {
+        ui("IP Guest - Click to edit"),     ui("IP Destine"),        ui("&Save"), ui("&Exit"), ui("&About"),
+        ui("IP of the Hamachi in your pc"), ui("&Input IP of Guest")};
     const QStringList enm = {ui("Restart the computer"), ui("Data not saved. Discart ?"), ui("About"),
                              ui("Corvisel version 1.0 (Freeware)")};
     // Code 7: the loader's headings and the design captions; no messages.
-    const QStringList other = {ui("IP Convidado - Clique para editar"), ui("IP Destino"), ui("&Gravar"),
-                               ui("&Sair"), ui("S&obre"), ui("IP do Hamachi na sua máquina"),
+    const QStringList other = {ui("IP Convidado - Clique para editar"),
+                               ui("IP Destino"),
+                               ui("&Gravar"),
+                               ui("&Sair"),
+                               ui("S&obre"),
+                               ui("IP do Hamachi na sua máquina"),
                                ui("&Incluir IP de convidado")};
     QTest::newRow("1 by flag") << 1 << true << pt << ptm;
     QTest::newRow("2 by flag") << 2 << true << es << esm;
@@ -444,22 +494,29 @@ void TestFormAliases::languages()
     if (byFlag) {
         // Another language first, so that the click is seen to change it.
         QTest::mouseClick(code == 2 ? findControl<Timg>(w, "img1") : findControl<Timg>(w, "img2"), Qt::LeftButton);
-        QTest::mouseClick(code == 1 ? findControl<Timg>(w, "img1") : code == 2 ? findControl<Timg>(w, "img2") : findControl<Timg>(w, "img3"), Qt::LeftButton);
+        QTest::mouseClick(code == 1   ? findControl<Timg>(w, "img1")
+                          : code == 2 ? findControl<Timg>(w, "img2")
+                                      : findControl<Timg>(w, "img3"),
+                          Qt::LeftButton);
     }
     QCOMPARE(settings().languageCode, code);
     const QStringList got = {
         findControl<QTableView>(w, "StringGrid1")->model()->headerData(0, Qt::Horizontal).toString(),
         toUi(w->aliasTable().cell(1, 0)),
-        findControl<Tbtn>(w, "btnGravar")->text(), findControl<QPushButton>(w, "btnSair")->text(), findControl<QPushButton>(w, "btnSobre")->text(),
-        findControl<Tlbl>(w, "lblIPMaquina")->text(), findControl<Tlbl>(w, "lblIPConvidado")->text()};
+        findControl<Tbtn>(w, "btnGravar")->text(),
+        findControl<QPushButton>(w, "btnSair")->text(),
+        findControl<QPushButton>(w, "btnSobre")->text(),
+        findControl<Tlbl>(w, "lblIPMaquina")->text(),
+        findControl<Tlbl>(w, "lblIPConvidado")->text()};
     QCOMPARE(got, captions);
     const texts::MessageTexts &m = texts::messageTexts();
-    QCOMPARE((QStringList{toUi(m.restartNotice), toUi(m.discardQuestion), toUi(m.aboutCaption),
-                          toUi(m.versionLine)}),
+    QCOMPARE((QStringList{toUi(m.restartNotice), toUi(m.discardQuestion), toUi(m.aboutCaption), toUi(m.versionLine)}),
              messages);
     // The captions fit their controls (the labels do not grow).
-    for (QLabel *label : {static_cast<QLabel *>(findControl<Tlbl>(w, "lblIPMaquina")), static_cast<QLabel *>(findControl<Tlbl>(w, "lblIPConvidado"))}) {
-        const int needed = QFontMetrics(label->font()).horizontalAdvance(QString(label->text()).remove(QLatin1Char('&')));
+    for (QLabel *label : {static_cast<QLabel *>(findControl<Tlbl>(w, "lblIPMaquina")),
+                          static_cast<QLabel *>(findControl<Tlbl>(w, "lblIPConvidado"))}) {
+        const int needed =
+            QFontMetrics(label->font()).horizontalAdvance(QString(label->text()).remove(QLatin1Char('&')));
         QVERIFY2(needed <= label->width(), qPrintable(label->text()));
     }
     // Never the window's caption, the Ok button or the state.
@@ -481,8 +538,9 @@ void TestFormAliases::failedSaveShowsTheErrorBox()
     const QStringList shown = AppFixture::boxes();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(QStringLiteral("error|Corvisel|")), qPrintable(shown[0]));
-    QVERIFY2(shown[0].contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("aliases.txt")))),
-             qPrintable(shown[0]));
+    QVERIFY2(
+        shown[0].contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("aliases.txt")))),
+        qPrintable(shown[0]));
     QVERIFY2(shown[0].endsWith(QLatin1Char('.')) && !shown[0].endsWith(QStringLiteral("..")), qPrintable(shown[0]));
     // The window stays as it was: state, table, and meuip.txt untouched.
     QCOMPARE(w->changeState(), Unsaved);
@@ -534,8 +592,8 @@ void TestFormAliases::tabOrderAndAccelerators()
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tbtn>(w, "btnGravar")));
-    const QStringList expected = {"btnSair", "mscMeuIP", "btnNovoIP", "mscIPConvidado", "btnSobre",
-                                  "StringGrid1", "BitBtnSkin", "pgc1", "btnGravar"};
+    const QStringList expected = {"btnSair",     "mscMeuIP",   "btnNovoIP", "mscIPConvidado", "btnSobre",
+                                  "StringGrid1", "BitBtnSkin", "pgc1",      "btnGravar"};
     QStringList got;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -569,7 +627,11 @@ void TestFormAliases::gridEditsTheTableInPlace()
     QTest::keyClick(editor, Qt::Key_Return); // the editor takes Enter for itself
     QVERIFY(!QFile::exists(QStringLiteral("aliases.txt.tmp")));
     QTRY_COMPARE(w->aliasTable().guest(1), Text("ab c")); // committed from the event loop
-    QCOMPARE(findControl<QTableView>(w, "StringGrid1")->model()->data(findControl<QTableView>(w, "StringGrid1")->model()->index(0, 0)).toString(), QStringLiteral("ab c"));
+    QCOMPARE(findControl<QTableView>(w, "StringGrid1")
+                 ->model()
+                 ->data(findControl<QTableView>(w, "StringGrid1")->model()->index(0, 0))
+                 .toString(),
+             QStringLiteral("ab c"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
     QCOMPARE(w->changeState(), Unsaved); // an edit is a change: closing asks
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n"));
@@ -614,8 +676,7 @@ void TestFormAliases::refusedAdditionKeepsTheState()
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     MessageBox::clearShown();
     w->btnNovoIPClick();
-    QCOMPARE(AppFixture::boxes(),
-             QStringList{ui("plain|Corvisel|IP Convidado 5.7.7.7 já consta na lista")});
+    QCOMPARE(AppFixture::boxes(), QStringList{ui("plain|Corvisel|IP Convidado 5.7.7.7 já consta na lista")});
     QCOMPARE(w->changeState(), Saved);
     // An empty guest: nothing at all.
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QString());
@@ -623,7 +684,6 @@ void TestFormAliases::refusedAdditionKeepsTheState()
     w->btnNovoIPClick();
     QVERIFY(AppFixture::boxes().isEmpty());
 }
-
 
 // A guest typed into the grid counts as a change: the state becomes
 // Unsaved, and an editor still open is committed before a save or a close,
@@ -745,12 +805,15 @@ void TestFormAliases::fileChangedByAnotherProgram_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("question");
-    QTest::newRow("English, no") << 3 << int(MessageBox::No)
-                                 << "The file aliases.txt was changed by another program since it was read. Overwrite ?";
-    QTest::newRow("Portuguese, yes") << 1 << int(MessageBox::Yes)
-                                     << ui("O arquivo aliases.txt foi alterado por outro programa depois de lido. Sobrescrever ?");
-    QTest::newRow("Spanish, dialog closed") << 2 << int(MessageBox::Closed)
-                                            << ui("El archivo aliases.txt fue cambiado por otro programa después de leído. Sobrescribir ?");
+    QTest::newRow("English, no")
+        << 3 << int(MessageBox::No)
+        << "The file aliases.txt was changed by another program since it was read. Overwrite ?";
+    QTest::newRow("Portuguese, yes")
+        << 1 << int(MessageBox::Yes)
+        << ui("O arquivo aliases.txt foi alterado por outro programa depois de lido. Sobrescrever ?");
+    QTest::newRow("Spanish, dialog closed")
+        << 2 << int(MessageBox::Closed)
+        << ui("El archivo aliases.txt fue cambiado por otro programa después de leído. Sobrescribir ?");
 }
 
 void TestFormAliases::fileChangedByAnotherProgram()
@@ -799,9 +862,7 @@ void TestFormAliases::fileErrorsSpeakOneLanguage()
     f->write("meuip.txt", "5.12.34.56\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     int opens = 0;
-    diskio::setHook([&](diskio::Call call, int) {
-        return call == diskio::Call::Open && ++opens == 2 ? EACCES : 0;
-    });
+    diskio::setHook([&](diskio::Call call, int) { return call == diskio::Call::Open && ++opens == 2 ? EACCES : 0; });
     TFormAliases *w = f->start();
     diskio::setHook({});
     const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("aliases.txt")));
@@ -813,7 +874,8 @@ void TestFormAliases::fileErrorsSpeakOneLanguage()
     diskio::setHook({});
     QCOMPARE(AppFixture::boxes(),
              QStringList{QStringLiteral("error|Corvisel|Cannot write file \"%1\". It could not be read when it was "
-                                        "loaded, so it is kept as it is.").arg(path)});
+                                        "loaded, so it is kept as it is.")
+                             .arg(path)});
 }
 
 QTEST_MAIN(TestFormAliases)

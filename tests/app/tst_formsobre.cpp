@@ -31,8 +31,8 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_widget && e->type() == QEvent::Resize && m_widget->isVisible()
-            && m_widget->windowHandle() && m_widget->windowHandle()->isExposed())
+        if (o == m_widget && e->type() == QEvent::Resize && m_widget->isVisible() && m_widget->windowHandle()
+            && m_widget->windowHandle()->isExposed())
             ++count;
         return false;
     }
@@ -74,13 +74,20 @@ void TestFormSobre::controlsAtTheirPlaces_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QRect>("place");
-    QTest::newRow("imgSobre") << "imgSobre" << "corvisel::Timg" << QRect(8, 8, 317, 190);
-    QTest::newRow("lbl1") << "lbl1" << "corvisel::Tlbl" << QRect(8, 200, 317, 18);
-    QTest::newRow("mscVersao") << "mscVersao" << "corvisel::Tmsc" << QRect(8, 224, 317, 25);
-    QTest::newRow("lbl4") << "lbl4" << "corvisel::Tlbl" << QRect(136, 264, 189, 18);
-    QTest::newRow("lbl2") << "lbl2" << "corvisel::Tlbl" << QRect(8, 280, 117, 18);
-    QTest::newRow("lbl3") << "lbl3" << "corvisel::Tlbl" << QRect(136, 300, 189, 18);
-    QTest::newRow("btnOk") << "btnOk" << "corvisel::Tbtn" << QRect(132, 328, 81, 33);
+    QTest::newRow("imgSobre") << "imgSobre"
+                              << "corvisel::Timg" << QRect(8, 8, 317, 190);
+    QTest::newRow("lbl1") << "lbl1"
+                          << "corvisel::Tlbl" << QRect(8, 200, 317, 18);
+    QTest::newRow("mscVersao") << "mscVersao"
+                               << "corvisel::Tmsc" << QRect(8, 224, 317, 25);
+    QTest::newRow("lbl4") << "lbl4"
+                          << "corvisel::Tlbl" << QRect(136, 264, 189, 18);
+    QTest::newRow("lbl2") << "lbl2"
+                          << "corvisel::Tlbl" << QRect(8, 280, 117, 18);
+    QTest::newRow("lbl3") << "lbl3"
+                          << "corvisel::Tlbl" << QRect(136, 300, 189, 18);
+    QTest::newRow("btnOk") << "btnOk"
+                           << "corvisel::Tbtn" << QRect(132, 328, 81, 33);
 }
 
 void TestFormSobre::controlsAtTheirPlaces()
@@ -106,7 +113,8 @@ void TestFormSobre::labelsFilledAtCreation()
     QCOMPARE(findControl<Tlbl>(box, "lbl3")->text(), toUi(unscrambleText(about::storedLowerCredit())));
     QCOMPARE(findControl<Tlbl>(box, "lbl2")->text(), QStringLiteral("Developed by"));
     QVERIFY(!findControl<Tlbl>(box, "lbl1")->text().isEmpty());
-    for (Tlbl *label : {findControl<Tlbl>(box, "lbl1"), findControl<Tlbl>(box, "lbl2"), findControl<Tlbl>(box, "lbl3"), findControl<Tlbl>(box, "lbl4")}) {
+    for (Tlbl *label : {findControl<Tlbl>(box, "lbl1"), findControl<Tlbl>(box, "lbl2"), findControl<Tlbl>(box, "lbl3"),
+                        findControl<Tlbl>(box, "lbl4")}) {
         QCOMPARE(label->font().pixelSize(), 16);
         QVERIFY(label->font().bold());
         QCOMPARE(label->font().family(), QStringLiteral("Arial"));
@@ -240,13 +248,17 @@ void TestFormSobre::designedOuterSizeFromTheFirstShowing()
     TFormAliases *w = f->start();
     QVERIFY(QTest::qWaitForWindowActive(w));
     // A logical pixel at a fractional scale factor may round either way.
-    const int slack = qFuzzyCompare(FormSobre->devicePixelRatioF(), qRound(FormSobre->devicePixelRatioF()) * 1.0) ? 0 : 1;
+    const int slack =
+        qFuzzyCompare(FormSobre->devicePixelRatioF(), qRound(FormSobre->devicePixelRatioF()) * 1.0) ? 0 : 1;
     const auto check = [&](const char *when) {
         const QSize outer = FormSobre->frameGeometry().size();
         QVERIFY2(qAbs(outer.width() - 342) <= slack && qAbs(outer.height() - 400) <= slack,
                  qPrintable(QStringLiteral("%1: outer %2 x %3, client %4 x %5")
-                                .arg(QLatin1String(when)).arg(outer.width()).arg(outer.height())
-                                .arg(FormSobre->width()).arg(FormSobre->height())));
+                                .arg(QLatin1String(when))
+                                .arg(outer.width())
+                                .arg(outer.height())
+                                .arg(FormSobre->width())
+                                .arg(FormSobre->height())));
         auto *scroller = FormSobre->findChild<QScrollArea *>();
         QVERIFY(!scroller->horizontalScrollBar()->isVisible());
         QVERIFY(!scroller->verticalScrollBar()->isVisible());
@@ -256,8 +268,7 @@ void TestFormSobre::designedOuterSizeFromTheFirstShowing()
         // Centred on the screen: as much space on either side, to two pixels
         // (four at a fractional scale factor); on tools/xrun's 1280 x 1024
         // screen at scale 1, 469 pixels left and right, 312 above and below.
-        const bool knownScreen = slack == 0
-                                 && FormSobre->screen()->availableGeometry() == QRect(0, 0, 1280, 1024);
+        const bool knownScreen = slack == 0 && FormSobre->screen()->availableGeometry() == QRect(0, 0, 1280, 1024);
         const auto centred = [slack, knownScreen] {
             const QMargins space = spaceAround(FormSobre);
             if (knownScreen)
@@ -266,8 +277,10 @@ void TestFormSobre::designedOuterSizeFromTheFirstShowing()
                    && qAbs(space.top() - space.bottom()) <= 2 + 2 * slack;
         };
         QTRY_VERIFY2(centred(), qPrintable(QStringLiteral("%1: frame at %2,%3 %4 x %5")
-                                               .arg(QLatin1String(when)).arg(FormSobre->frameGeometry().x())
-                                               .arg(FormSobre->frameGeometry().y()).arg(outer.width())
+                                               .arg(QLatin1String(when))
+                                               .arg(FormSobre->frameGeometry().x())
+                                               .arg(FormSobre->frameGeometry().y())
+                                               .arg(outer.width())
                                                .arg(outer.height())));
     };
     ResizeCounter resizes(FormSobre);

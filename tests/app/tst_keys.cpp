@@ -46,21 +46,22 @@ void TestKeys::realX11Keys_data()
     QTest::addColumn<QStringList>("shown");
 
     const QString start = QStringLiteral("0.0.0.0");
-    QTest::newRow("alt and super") << "us"
-        << QStringList{"alt+a", "alt+x", "alt+minus", "alt+shift+a", "alt+slash", "super+a", "super+1"}
-        << start + "1"
-        << QStringList{refusal('a'), refusal('x'), refusal('-'), refusal('A'), refusal('/'), refusal('a')};
-    QTest::newRow("ctrl with digits, signs and space") << "us"
-        << QStringList{"ctrl+1", "ctrl+period", "ctrl+space", "ctrl+shift+1", "ctrl+alt+a"}
-        << start << QStringList{refusal(' ')};
-    QTest::newRow("digits and full stop pass") << "us" << QStringList{"2", "period", "KP_3", "shift+a", "3"}
-                                               << start + "2.33" << QStringList{refusal('A')};
-    QTest::newRow("paste keys") << "us" << QStringList{"ctrl+v", "shift+Insert", "ctrl+shift+v"}
-                                << start + "121212" << QStringList{};
-    QTest::newRow("ctrl+v pastes in a Russian layout") << "ru" << QStringList{"ctrl+Cyrillic_em", "Cyrillic_em"}
-                                                       << start + "12" << QStringList{refusal(U'м')};
-    QTest::newRow("altgr in a German layout") << "de" << QStringList{"ISO_Level3_Shift+e", "ISO_Level3_Shift+q", "ISO_Level3_Shift+8"}
-                                              << start << QStringList{refusal(U'€'), refusal('@'), refusal('[')};
+    QTest::newRow("alt and super") << "us" << QStringList{"alt+a",     "alt+x",   "alt+minus", "alt+shift+a",
+                                                          "alt+slash", "super+a", "super+1"}
+                                   << start + "1" << QStringList{refusal('a'), refusal('x'), refusal('-'),
+                                                                 refusal('A'), refusal('/'), refusal('a')};
+    QTest::newRow("ctrl with digits, signs and space")
+        << "us" << QStringList{"ctrl+1", "ctrl+period", "ctrl+space", "ctrl+shift+1", "ctrl+alt+a"} << start
+        << QStringList{refusal(' ')};
+    QTest::newRow("digits and full stop pass")
+        << "us" << QStringList{"2", "period", "KP_3", "shift+a", "3"} << start + "2.33" << QStringList{refusal('A')};
+    QTest::newRow("paste keys") << "us" << QStringList{"ctrl+v", "shift+Insert", "ctrl+shift+v"} << start + "121212"
+                                << QStringList{};
+    QTest::newRow("ctrl+v pastes in a Russian layout")
+        << "ru" << QStringList{"ctrl+Cyrillic_em", "Cyrillic_em"} << start + "12" << QStringList{refusal(U'м')};
+    QTest::newRow("altgr in a German layout")
+        << "de" << QStringList{"ISO_Level3_Shift+e", "ISO_Level3_Shift+q", "ISO_Level3_Shift+8"} << start
+        << QStringList{refusal(U'€'), refusal('@'), refusal('[')};
     // Dead keys compose through the input method: the composed character
     // is refused; a digit that composes with nothing still types.
     QTest::newRow("dead keys") << "us(intl)" << QStringList{"dead_acute", "e", "dead_grave", "5", "dead_acute", "space"}
@@ -108,9 +109,10 @@ void TestKeys::realX11Keys()
         msc->setFocus(Qt::OtherFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), msc);
         MessageBox::clearShown();
-        QVERIFY(run(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"),
-                              QStringLiteral("End")}));
-        QVERIFY(run(xdotool, QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys));
+        QVERIFY(run(xdotool,
+                    {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("End")}));
+        QVERIFY(
+            run(xdotool, QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys));
         // Wait until the X server's events have all been taken.
         (void)QTest::qWaitFor([&] { return shownTexts().size() >= shown.size() && msc->text() == expected; }, 5000);
         QTest::qWait(100);
@@ -161,21 +163,23 @@ void TestKeys::randomKeys()
     MessageBox::setAutoAnswer(MessageBox::Ok);
     QGuiApplication::clipboard()->setText(QStringLiteral("5."));
 
-    const int keys[] = {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z, Qt::Key_M, Qt::Key_1, Qt::Key_0,
-                        Qt::Key_Period, Qt::Key_Minus, Qt::Key_Space, Qt::Key_Slash, Qt::Key_Eacute,
-                        Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Home, Qt::Key_End,
-                        Qt::Key_Insert, Qt::Key_Return, Qt::Key_Escape, 0x41c, 0x3a9, Qt::Key_unknown,
-                        Qt::Key_F2, Qt::Key_Dead_Acute};
-    const Qt::KeyboardModifier mods[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
-                                         Qt::MetaModifier, Qt::GroupSwitchModifier, Qt::KeypadModifier};
-    const char32_t pool[] = {'0', '5', '9', '.', 'a', 'Z', ' ', '-', '/', 0xe9, 0xe7, 0xc1, 0x20ac, 0x43c,
-                             0x3a9, 0x4e2d, 0x1f600, 0, 1, 3, 8, 9, 10, 13, 22, 24, 26, 27, 127, 0xa0, 0x200d};
+    const int keys[] = {Qt::Key_A,         Qt::Key_C,     Qt::Key_V,      Qt::Key_X,         Qt::Key_Z,
+                        Qt::Key_M,         Qt::Key_1,     Qt::Key_0,      Qt::Key_Period,    Qt::Key_Minus,
+                        Qt::Key_Space,     Qt::Key_Slash, Qt::Key_Eacute, Qt::Key_Backspace, Qt::Key_Delete,
+                        Qt::Key_Left,      Qt::Key_Home,  Qt::Key_End,    Qt::Key_Insert,    Qt::Key_Return,
+                        Qt::Key_Escape,    0x41c,         0x3a9,          Qt::Key_unknown,   Qt::Key_F2,
+                        Qt::Key_Dead_Acute};
+    const Qt::KeyboardModifier mods[] = {Qt::ShiftModifier, Qt::ControlModifier,     Qt::AltModifier,
+                                         Qt::MetaModifier,  Qt::GroupSwitchModifier, Qt::KeypadModifier};
+    const char32_t pool[] = {'0',  '5',    '9',   '.',   'a',    'Z',     ' ', '-',  '/',   0xe9, 0xe7,
+                             0xc1, 0x20ac, 0x43c, 0x3a9, 0x4e2d, 0x1f600, 0,   1,    3,     8,    9,
+                             10,   13,     22,    24,    26,     27,      127, 0xa0, 0x200d};
     const auto randomText = [&] {
         QString s;
         const int n = random.bounded(10) < 7 ? 1 : random.bounded(4);
         for (int i = 0; i < n; ++i) {
-            const char32_t c = random.bounded(8) ? pool[random.bounded(int(std::size(pool)))]
-                                                 : char32_t(random.bounded(0x20, 0x3000));
+            const char32_t c =
+                random.bounded(8) ? pool[random.bounded(int(std::size(pool)))] : char32_t(random.bounded(0x20, 0x3000));
             s += QString::fromUcs4(&c, 1);
         }
         return s;
@@ -227,15 +231,23 @@ void TestKeys::randomKeys()
 
         for (Tmsc *x : fields) {
             for (const char32_t c : x->text().toUcs4())
-                QVERIFY2(allowed(c), qPrintable(QStringLiteral("step %1 (%2): %3 holds %4")
-                                                    .arg(step).arg(what, x->objectName(), x->text())));
+                QVERIFY2(
+                    allowed(c),
+                    qPrintable(
+                        QStringLiteral("step %1 (%2): %3 holds %4").arg(step).arg(what, x->objectName(), x->text())));
         }
         const QStringList now = shownTexts(before);
         for (const char32_t c : typed.toUcs4()) {
             if (c < 32 || c == 127 || allowed(c))
                 continue; // control characters have rules of their own
-            QVERIFY2(now.contains(refusal(c)), qPrintable(QStringLiteral("step %1 (%2): no message for U+%3 in [%4], focus %5")
-                                                              .arg(step).arg(what).arg(quint32(c), 4, 16).arg(now.join("|"), QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("none"))));
+            QVERIFY2(now.contains(refusal(c)),
+                     qPrintable(QStringLiteral("step %1 (%2): no message for U+%3 in [%4], focus %5")
+                                    .arg(step)
+                                    .arg(what)
+                                    .arg(quint32(c), 4, 16)
+                                    .arg(now.join("|"), QApplication::focusWidget()
+                                                            ? QApplication::focusWidget()->objectName()
+                                                            : QString("none"))));
             ++refused;
         }
     }

@@ -35,10 +35,7 @@ QString guest(QWidget *window, int tableRow)
     return findControl<QTableView>(window, "StringGrid1")->model()->index(tableRow - 1, 0).data().toString();
 }
 
-void click(QWidget *window, const char *button)
-{
-    findControl<QAbstractButton>(window, button)->click();
-}
+void click(QWidget *window, const char *button) { findControl<QAbstractButton>(window, button)->click(); }
 
 // Sets or unsets an environment variable for one test, restored after.
 class EnvVar
@@ -195,9 +192,8 @@ void TestStartFolder::existingUserFolderIsKeptAsItIs()
 #else
     const QString folder = home->path() + QStringLiteral("/.local/share/corvisel");
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                              | QFileDevice::ExeGroup));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     AppFixture::write(folder + QStringLiteral("/aliases.txt"), "5.1.1.1 5.1.2.1\r\n");
     QString error;
     QVERIFY(enterStartFolder({"corvisel", "--user-folder"}, &error));

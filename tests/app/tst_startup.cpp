@@ -99,9 +99,7 @@ void TestAppStartup::messagesOfCreationComeBeforeTheWindow()
     f->write("meuip.txt", "0.0.0.0\r\n1\r\n");
     f->resolved = Text("192.168.0.10");
     bool visibleAtBeep = true;
-    f->onBeep = [&] {
-        visibleAtBeep = FormAliases && FormAliases->isVisible();
-    };
+    f->onBeep = [&] { visibleAtBeep = FormAliases && FormAliases->isVisible(); };
     SeenBox seen;
     whenBoxShows(&seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
     createWindows();

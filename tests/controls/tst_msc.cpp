@@ -49,22 +49,38 @@ void apply(Tmsc &f, const QString &step)
     const QString name = step.section(QLatin1Char('='), 0, 0);
     const QString value = step.section(QLatin1Char('='), 1);
     const bool on = value == QLatin1String("1");
-    if (name == "Alignment") f.setAlignmentMode(msc::TAlignment(value.toInt()));
-    else if (name == "EspacoDuplo") f.setEspacoDuplo(on);
-    else if (name == "EspacoInicial") f.setEspacoInicial(on);
-    else if (name == "Espacos") f.setEspacos(on);
-    else if (name == "Letras") f.setLetras(on);
-    else if (name == "Acentos") f.setAcentos(on);
-    else if (name == "Livre") f.setLivre(on);
-    else if (name == "Numeros") f.setNumeros(on);
-    else if (name == "CaractersPermitidos") f.setCaractersPermitidos(t(value.toUtf8().constData()));
-    else if (name == "DuplasNegadas") f.setDuplasNegadas(t(value.toUtf8().constData()));
-    else if (name == "Codigo") f.setCodigo(on);
-    else if (name == "ComZeros") f.setComZeros(on);
-    else if (name == "Password") f.setPassword(on);
-    else if (name == "MaxLength") f.setMaxLengthValue(value.toInt());
-    else if (name == "ReadOnly") f.setReadOnly(on);
-    else QFAIL(qPrintable("unknown step " + step));
+    if (name == "Alignment")
+        f.setAlignmentMode(msc::TAlignment(value.toInt()));
+    else if (name == "EspacoDuplo")
+        f.setEspacoDuplo(on);
+    else if (name == "EspacoInicial")
+        f.setEspacoInicial(on);
+    else if (name == "Espacos")
+        f.setEspacos(on);
+    else if (name == "Letras")
+        f.setLetras(on);
+    else if (name == "Acentos")
+        f.setAcentos(on);
+    else if (name == "Livre")
+        f.setLivre(on);
+    else if (name == "Numeros")
+        f.setNumeros(on);
+    else if (name == "CaractersPermitidos")
+        f.setCaractersPermitidos(t(value.toUtf8().constData()));
+    else if (name == "DuplasNegadas")
+        f.setDuplasNegadas(t(value.toUtf8().constData()));
+    else if (name == "Codigo")
+        f.setCodigo(on);
+    else if (name == "ComZeros")
+        f.setComZeros(on);
+    else if (name == "Password")
+        f.setPassword(on);
+    else if (name == "MaxLength")
+        f.setMaxLengthValue(value.toInt());
+    else if (name == "ReadOnly")
+        f.setReadOnly(on);
+    else
+        QFAIL(qPrintable("unknown step " + step));
 }
 
 void apply(Tmsc &f, const QStringList &steps)
@@ -75,14 +91,22 @@ void apply(Tmsc &f, const QStringList &steps)
 
 QString read(const Tmsc &f, const QString &name)
 {
-    if (name == "Alignment") return QString::number(f.alignmentMode());
-    if (name == "EspacoDuplo") return QString::number(f.espacoDuplo());
-    if (name == "EspacoInicial") return QString::number(f.espacoInicial());
-    if (name == "Espacos") return QString::number(f.espacos());
-    if (name == "Letras") return QString::number(f.letras());
-    if (name == "Acentos") return QString::number(f.acentos());
-    if (name == "Codigo") return QString::number(f.codigo());
-    if (name == "CharCase") return QString::number(f.charCase());
+    if (name == "Alignment")
+        return QString::number(f.alignmentMode());
+    if (name == "EspacoDuplo")
+        return QString::number(f.espacoDuplo());
+    if (name == "EspacoInicial")
+        return QString::number(f.espacoInicial());
+    if (name == "Espacos")
+        return QString::number(f.espacos());
+    if (name == "Letras")
+        return QString::number(f.letras());
+    if (name == "Acentos")
+        return QString::number(f.acentos());
+    if (name == "Codigo")
+        return QString::number(f.codigo());
+    if (name == "CharCase")
+        return QString::number(f.charCase());
     return QStringLiteral("?");
 }
 
@@ -234,29 +258,47 @@ void TestMsc::addressField_data()
     auto refused = [](unsigned char c) { return toUi(texts::characterRefused(c)); };
     auto ch = [](const char *utf8) { return QString::fromUtf8(utf8); };
 
-    QTest::newRow("digit") << int(Qt::Key_5) << none << "5" << "0.0.0.05" << QString();
-    QTest::newRow("keypad digit") << int(Qt::Key_9) << int(Qt::KeypadModifier) << "9" << "0.0.0.09" << QString();
-    QTest::newRow("full stop") << int(Qt::Key_Period) << none << "." << "0.0.0.0." << QString();
-    QTest::newRow("a") << int(Qt::Key_A) << none << "a" << "0.0.0.0" << refused('a');
-    QTest::newRow("A") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << "0.0.0.0" << refused('A');
+    QTest::newRow("digit") << int(Qt::Key_5) << none << "5"
+                           << "0.0.0.05" << QString();
+    QTest::newRow("keypad digit") << int(Qt::Key_9) << int(Qt::KeypadModifier) << "9"
+                                  << "0.0.0.09" << QString();
+    QTest::newRow("full stop") << int(Qt::Key_Period) << none << "."
+                               << "0.0.0.0." << QString();
+    QTest::newRow("a") << int(Qt::Key_A) << none << "a"
+                       << "0.0.0.0" << refused('a');
+    QTest::newRow("A") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A"
+                       << "0.0.0.0" << refused('A');
     QTest::newRow("e acute") << int(Qt::Key_Eacute) << none << ch("é") << "0.0.0.0" << refused(233);
     QTest::newRow("c cedilla") << int(Qt::Key_Ccedilla) << none << ch("ç") << "0.0.0.0" << refused(231);
-    QTest::newRow("minus") << int(Qt::Key_Minus) << none << "-" << "0.0.0.0" << refused('-');
-    QTest::newRow("space") << int(Qt::Key_Space) << none << " " << "0.0.0.0" << ch("O caracter   (32) não é permitido");
+    QTest::newRow("minus") << int(Qt::Key_Minus) << none << "-"
+                           << "0.0.0.0" << refused('-');
+    QTest::newRow("space") << int(Qt::Key_Space) << none << " "
+                           << "0.0.0.0" << ch("O caracter   (32) não é permitido");
     QTest::newRow("euro sign") << int(Qt::Key_unknown) << none << ch("€") << "0.0.0.0" << refused(128);
     QTest::newRow("omega, no 1252 byte") << int(Qt::Key_unknown) << none << ch("Ω") << "0.0.0.0"
                                          << ch("O caracter Ω (937) não é permitido");
-    QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b" << "0.0.0." << QString();
-    QTest::newRow("ctrl+c") << int(Qt::Key_C) << ctrl << "" << "0.0.0.0" << QString();
-    QTest::newRow("ctrl+v") << int(Qt::Key_V) << ctrl << "" << "0.0.0.012" << QString();
-    QTest::newRow("ctrl+x") << int(Qt::Key_X) << ctrl << "" << "0.0.0.0" << refused(24);
-    QTest::newRow("ctrl+x with its text") << int(Qt::Key_X) << ctrl << "\x18" << "0.0.0.0" << refused(24);
-    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << ctrl << "" << "0.0.0.0" << refused(26);
-    QTest::newRow("return") << int(Qt::Key_Return) << none << "\r" << "0.0.0.0" << QString();
-    QTest::newRow("enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << "0.0.0.0" << QString();
-    QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b" << "0.0.0.0" << QString();
-    QTest::newRow("ctrl+j (line feed)") << int(Qt::Key_J) << ctrl << "" << "0.0.0.0" << QString();
-    QTest::newRow("left arrow") << int(Qt::Key_Left) << none << "" << "0.0.0.0" << QString();
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b"
+                               << "0.0.0." << QString();
+    QTest::newRow("ctrl+c") << int(Qt::Key_C) << ctrl << ""
+                            << "0.0.0.0" << QString();
+    QTest::newRow("ctrl+v") << int(Qt::Key_V) << ctrl << ""
+                            << "0.0.0.012" << QString();
+    QTest::newRow("ctrl+x") << int(Qt::Key_X) << ctrl << ""
+                            << "0.0.0.0" << refused(24);
+    QTest::newRow("ctrl+x with its text") << int(Qt::Key_X) << ctrl << "\x18"
+                                          << "0.0.0.0" << refused(24);
+    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << ctrl << ""
+                            << "0.0.0.0" << refused(26);
+    QTest::newRow("return") << int(Qt::Key_Return) << none << "\r"
+                            << "0.0.0.0" << QString();
+    QTest::newRow("enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r"
+                           << "0.0.0.0" << QString();
+    QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b"
+                            << "0.0.0.0" << QString();
+    QTest::newRow("ctrl+j (line feed)") << int(Qt::Key_J) << ctrl << ""
+                                        << "0.0.0.0" << QString();
+    QTest::newRow("left arrow") << int(Qt::Key_Left) << none << ""
+                                << "0.0.0.0" << QString();
 }
 
 void TestMsc::addressField()
@@ -293,23 +335,24 @@ void TestMsc::otherCombinations_data()
     auto refused = [](const char *utf8) { return toUi(texts::characterRefused(uchar(t(utf8).at(0)))); };
     const QString spaces = toUi(texts::spacesRefused());
 
-    QTest::newRow("defaults refuse everything") << QStringList{} << QString::fromUtf8("a1é-")
-                                                << QString() << QStringList{refused("a"), refused("1"), refused("é"), refused("-")};
-    QTest::newRow("permitted xX") << QStringList{"CaractersPermitidos=xX"} << "xXy" << "xX" << QStringList{refused("y")};
-    QTest::newRow("permitted accent still refused") << QStringList{"CaractersPermitidos=é"} << QString::fromUtf8("é")
-                                                    << QString() << QStringList{refused("é")};
+    QTest::newRow("defaults refuse everything") << QStringList{} << QString::fromUtf8("a1é-") << QString()
+                                                << QStringList{refused("a"), refused("1"), refused("é"), refused("-")};
+    QTest::newRow("permitted xX") << QStringList{"CaractersPermitidos=xX"} << "xXy"
+                                  << "xX" << QStringList{refused("y")};
+    QTest::newRow("permitted accent still refused")
+        << QStringList{"CaractersPermitidos=é"} << QString::fromUtf8("é") << QString() << QStringList{refused("é")};
     QTest::newRow("letras+livre") << QStringList{"Letras=1", "Livre=1"} << QString::fromUtf8("áÁç")
                                   << QString::fromUtf8("Áç") << QStringList{refused("á")};
     QTest::newRow("code: x accepted as X") << QStringList{"Codigo=1", "CaractersPermitidos=X"} << "xX"
                                            << "XX" << QStringList{};
-    QTest::newRow("espacos false: one message") << QStringList{"Espacos=0", "Livre=1"} << " -" << "-"
-                                                << QStringList{spaces};
-    QTest::newRow("livre: character without 1252 byte") << QStringList{"Livre=1"} << QString::fromUtf8("Ω€")
-                                                        << QString::fromUtf8("Ω€") << QStringList{};
-    QTest::newRow("max length stops typing") << QStringList{"Numeros=1", "MaxLength=3"} << "12345" << "123"
-                                             << QStringList{};
-    QTest::newRow("read-only: filter runs, text stays") << QStringList{"Numeros=1", "ReadOnly=1"} << "1a"
-                                                        << QString() << QStringList{refused("a")};
+    QTest::newRow("espacos false: one message") << QStringList{"Espacos=0", "Livre=1"} << " -"
+                                                << "-" << QStringList{spaces};
+    QTest::newRow("livre: character without 1252 byte")
+        << QStringList{"Livre=1"} << QString::fromUtf8("Ω€") << QString::fromUtf8("Ω€") << QStringList{};
+    QTest::newRow("max length stops typing") << QStringList{"Numeros=1", "MaxLength=3"} << "12345"
+                                             << "123" << QStringList{};
+    QTest::newRow("read-only: filter runs, text stays")
+        << QStringList{"Numeros=1", "ReadOnly=1"} << "1a" << QString() << QStringList{refused("a")};
 }
 
 void TestMsc::otherCombinations()
@@ -379,9 +422,8 @@ void TestMsc::everyModifierGoesThroughTheRules_data()
         const char *name;
         Qt::KeyboardModifiers mods;
     } singles[] = {
-        {"none", Qt::NoModifier},       {"shift", Qt::ShiftModifier}, {"ctrl", Qt::ControlModifier},
-        {"alt", Qt::AltModifier},       {"altgr", Qt::GroupSwitchModifier},
-        {"meta", Qt::MetaModifier},
+        {"none", Qt::NoModifier}, {"shift", Qt::ShiftModifier},       {"ctrl", Qt::ControlModifier},
+        {"alt", Qt::AltModifier}, {"altgr", Qt::GroupSwitchModifier}, {"meta", Qt::MetaModifier},
     };
     QList<QPair<QString, Qt::KeyboardModifiers>> combos;
     for (const auto &s : singles)
@@ -429,8 +471,7 @@ void TestMsc::everyModifierGoesThroughTheRules_data()
                         messages << refusal(c);
                 }
             }
-            QTest::addRow("%s %s", qPrintable(comboName), k.name)
-                << k.key << int(mods) << text << expected << messages;
+            QTest::addRow("%s %s", qPrintable(comboName), k.name) << k.key << int(mods) << text << expected << messages;
         }
     }
     // Characters that only AltGr (or Ctrl+Alt on Windows) types.
@@ -485,11 +526,10 @@ void TestMsc::ctrlLetterOfANonLatinLayout()
 #ifdef Q_OS_WIN
     const quint32 scanCode = 0x2f, virtualKey = 'V', scanCodeA = 0x1e, virtualKeyA = 'A';
 #else
-    const quint32 scanCode = 55, virtualKey = 0x6cd; // XK_Cyrillic_em
+    const quint32 scanCode = 55, virtualKey = 0x6cd;   // XK_Cyrillic_em
     const quint32 scanCodeA = 38, virtualKeyA = 0x6c6; // XK_Cyrillic_ef
 #endif
-    QKeyEvent press(QEvent::KeyPress, 0x41c, Qt::ControlModifier, scanCode, virtualKey, 0,
-                    QString::fromUtf8("м"));
+    QKeyEvent press(QEvent::KeyPress, 0x41c, Qt::ControlModifier, scanCode, virtualKey, 0, QString::fromUtf8("м"));
     QApplication::sendEvent(form.field, &press);
     QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
     QVERIFY(MessageBox::shown().isEmpty());
@@ -534,34 +574,36 @@ void TestMsc::setterRules_data()
     const QString accents = toUi(texts::codeAccentsRefused());
     const QString centre = toUi(texts::codeAlignmentRefused());
 
-    QTest::newRow("letras false clears acentos") << QStringList{"Acentos=1", "Letras=0"}
-                                                 << QStringList{"Letras=0", "Acentos=0"} << QStringList{};
-    QTest::newRow("acentos true sets letras") << QStringList{"Acentos=1"} << QStringList{"Letras=1", "Acentos=1"}
-                                              << QStringList{};
-    QTest::newRow("codigo on and off") << QStringList{"EspacoInicial=1", "EspacoDuplo=1", "Acentos=1", "Codigo=1", "Codigo=0"}
-                                       << QStringList{"Codigo=0", "CharCase=1", "EspacoInicial=0", "EspacoDuplo=0",
-                                                      "Acentos=0", "Letras=1"}
+    QTest::newRow("letras false clears acentos")
+        << QStringList{"Acentos=1", "Letras=0"} << QStringList{"Letras=0", "Acentos=0"} << QStringList{};
+    QTest::newRow("acentos true sets letras")
+        << QStringList{"Acentos=1"} << QStringList{"Letras=1", "Acentos=1"} << QStringList{};
+    QTest::newRow("codigo on and off") << QStringList{"EspacoInicial=1", "EspacoDuplo=1", "Acentos=1", "Codigo=1",
+                                                      "Codigo=0"}
+                                       << QStringList{"Codigo=0",      "CharCase=1", "EspacoInicial=0",
+                                                      "EspacoDuplo=0", "Acentos=0",  "Letras=1"}
                                        << QStringList{};
-    QTest::newRow("code: espacos false refused") << QStringList{"Codigo=1", "Espacos=0"} << QStringList{"Espacos=1"}
-                                                 << QStringList{spaces};
-    QTest::newRow("code: espacoDuplo true refused") << QStringList{"Codigo=1", "EspacoDuplo=1"}
-                                                    << QStringList{"EspacoDuplo=0"} << QStringList{spaces};
-    QTest::newRow("code: espacoInicial true refused") << QStringList{"Codigo=1", "EspacoInicial=1"}
-                                                      << QStringList{"EspacoInicial=0"} << QStringList{spaces};
-    QTest::newRow("code: espacos false then true") << QStringList{"Espacos=0", "Codigo=1", "Espacos=1"}
-                                                   << QStringList{"Espacos=0"} << QStringList{spaces};
-    QTest::newRow("code: same value is silent") << QStringList{"Codigo=1", "Espacos=1", "EspacoInicial=0", "Acentos=0", "Alignment=0"}
-                                                << QStringList{"Espacos=1"} << QStringList{};
-    QTest::newRow("code: acentos refused") << QStringList{"Codigo=1", "Acentos=1"}
-                                           << QStringList{"Acentos=0", "Letras=0"} << QStringList{accents};
-    QTest::newRow("code: centre refused") << QStringList{"Codigo=1", "Alignment=2"} << QStringList{"Alignment=0"}
-                                          << QStringList{centre};
+    QTest::newRow("code: espacos false refused")
+        << QStringList{"Codigo=1", "Espacos=0"} << QStringList{"Espacos=1"} << QStringList{spaces};
+    QTest::newRow("code: espacoDuplo true refused")
+        << QStringList{"Codigo=1", "EspacoDuplo=1"} << QStringList{"EspacoDuplo=0"} << QStringList{spaces};
+    QTest::newRow("code: espacoInicial true refused")
+        << QStringList{"Codigo=1", "EspacoInicial=1"} << QStringList{"EspacoInicial=0"} << QStringList{spaces};
+    QTest::newRow("code: espacos false then true")
+        << QStringList{"Espacos=0", "Codigo=1", "Espacos=1"} << QStringList{"Espacos=0"} << QStringList{spaces};
+    QTest::newRow("code: same value is silent")
+        << QStringList{"Codigo=1", "Espacos=1", "EspacoInicial=0", "Acentos=0", "Alignment=0"}
+        << QStringList{"Espacos=1"} << QStringList{};
+    QTest::newRow("code: acentos refused")
+        << QStringList{"Codigo=1", "Acentos=1"} << QStringList{"Acentos=0", "Letras=0"} << QStringList{accents};
+    QTest::newRow("code: centre refused")
+        << QStringList{"Codigo=1", "Alignment=2"} << QStringList{"Alignment=0"} << QStringList{centre};
     QTest::newRow("code: right allowed") << QStringList{"Codigo=1", "Alignment=1"} << QStringList{"Alignment=1"}
                                          << QStringList{};
-    QTest::newRow("stored centred code loads") << QStringList{"Alignment=2", "Codigo=1"}
-                                               << QStringList{"Alignment=2", "Codigo=1"} << QStringList{};
-    QTest::newRow("code: letras free") << QStringList{"Codigo=1", "Letras=1", "Letras=0"}
-                                       << QStringList{"Letras=0"} << QStringList{};
+    QTest::newRow("stored centred code loads")
+        << QStringList{"Alignment=2", "Codigo=1"} << QStringList{"Alignment=2", "Codigo=1"} << QStringList{};
+    QTest::newRow("code: letras free") << QStringList{"Codigo=1", "Letras=1", "Letras=0"} << QStringList{"Letras=0"}
+                                       << QStringList{};
 }
 
 void TestMsc::setterRules()
@@ -600,17 +642,20 @@ void TestMsc::exitSteps_data()
 
     const QStringList codeEnds{toUi(texts::codeBadFirst('-')), toUi(texts::codeBadLast('-'))};
 
-    QTest::newRow("code -AB-") << QStringList{"Codigo=1", "Letras=1", "Livre=1"} << "-AB-" << "-AB-" << codeEnds;
-    QTest::newRow("code made of a minus sign") << QStringList{"Codigo=1", "Livre=1"} << "-" << "-" << codeEnds;
+    QTest::newRow("code -AB-") << QStringList{"Codigo=1", "Letras=1", "Livre=1"} << "-AB-"
+                               << "-AB-" << codeEnds;
+    QTest::newRow("code made of a minus sign") << QStringList{"Codigo=1", "Livre=1"} << "-"
+                                               << "-" << codeEnds;
     QTest::newRow("a--b..c doubled") << QStringList{"Letras=1", "Livre=1", "DuplasNegadas=-."} << "a--b..c"
                                      << "a--b..c" << QStringList{toUi(texts::doubledRefused('-'))};
     QTest::newRow("ComZeros MaxLength 6") << QStringList{"Numeros=1", "ComZeros=1", "MaxLength=6"} << "42"
                                           << "000042" << QStringList{};
-    QTest::newRow("ComZeros no limit") << QStringList{"Numeros=1", "ComZeros=1"} << "42" << "42" << QStringList{};
+    QTest::newRow("ComZeros no limit") << QStringList{"Numeros=1", "ComZeros=1"} << "42"
+                                       << "42" << QStringList{};
     QTest::newRow("right-justify MaxLength 5") << QStringList{"Letras=1", "Alignment=1", "MaxLength=5"} << "ab"
                                                << "   ab" << QStringList{};
-    QTest::newRow("spaces tidied") << QStringList{"Letras=1", "CaractersPermitidos= "} << "  a   b " << "a b "
-                                   << QStringList{};
+    QTest::newRow("spaces tidied") << QStringList{"Letras=1", "CaractersPermitidos= "} << "  a   b "
+                                   << "a b " << QStringList{};
 }
 
 void TestMsc::exitSteps()
@@ -692,8 +737,8 @@ void TestMsc::paste_data()
 
     QTest::newRow("line break cuts") << 0 << "5.1.2.3\nx" << false << 0 << 7 << "5.1.2.3";
     QTest::newRow("shift+insert") << 1 << "5.1.2.3\r\nx" << false << 0 << 7 << "5.1.2.3";
-    QTest::newRow("tab cuts, unfiltered") << 0 << QString::fromUtf8("a é -\tb") << false << 7 << 0
-                                          << QString::fromUtf8("0.0.0.0a é -");
+    QTest::newRow("tab cuts, unfiltered")
+        << 0 << QString::fromUtf8("a é -\tb") << false << 7 << 0 << QString::fromUtf8("0.0.0.0a é -");
     QTest::newRow("at caret") << 0 << "9" << false << 2 << 0 << "0.90.0.0";
     QTest::newRow("replaces selection") << 0 << "77" << false << 2 << 3 << "0.77.0";
     QTest::newRow("picture deletes selection") << 0 << "" << true << 0 << 7 << "";

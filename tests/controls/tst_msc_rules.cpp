@@ -93,8 +93,7 @@ void TestMscRules::filter_data()
 
     Props permittedAccent;
     permittedAccent.caractersPermitidos = t("é");
-    QTest::newRow("permitted accent still refused")
-        << permittedAccent << int(b("é")) << true << 0 << refused(b("é"));
+    QTest::newRow("permitted accent still refused") << permittedAccent << int(b("é")) << true << 0 << refused(b("é"));
 
     Props letrasLivre;
     letrasLivre.letras = true;
@@ -189,15 +188,15 @@ void TestMscRules::exitSteps_data()
 
     using L = QList<QByteArray>;
     const Props addr = addressField();
-    QTest::newRow("address: leading and double spaces") << addr << QByteArray("   1.2  .3   4 ") << 0
-                                                        << QByteArray("1.2 .3 4 ") << L{};
+    QTest::newRow("address: leading and double spaces")
+        << addr << QByteArray("   1.2  .3   4 ") << 0 << QByteArray("1.2 .3 4 ") << L{};
     QTest::newRow("address: only spaces") << addr << QByteArray("     ") << 0 << QByteArray() << L{};
     QTest::newRow("address: untouched") << addr << QByteArray("10.0.0.1") << 0 << QByteArray("10.0.0.1") << L{};
 
     Props keepLeading;
     keepLeading.espacoInicial = true;
-    QTest::newRow("espacoInicial keeps one leading") << keepLeading << QByteArray("   a  b") << 0
-                                                     << QByteArray(" a b") << L{};
+    QTest::newRow("espacoInicial keeps one leading")
+        << keepLeading << QByteArray("   a  b") << 0 << QByteArray(" a b") << L{};
     Props keepDouble;
     keepDouble.espacoDuplo = true;
     QTest::newRow("espacoDuplo keeps runs") << keepDouble << QByteArray("  a  b") << 0 << QByteArray("a  b") << L{};
@@ -223,8 +222,8 @@ void TestMscRules::exitSteps_data()
     QTest::newRow("a.-.-b: none") << doubles << QByteArray("a.-.-b") << 0 << QByteArray("a.-.-b") << L{};
     Props spaceDoubles;
     spaceDoubles.duplasNegadas = " ";
-    QTest::newRow("double space already collapsed") << spaceDoubles << QByteArray("a  b") << 0
-                                                    << QByteArray("a b") << L{};
+    QTest::newRow("double space already collapsed")
+        << spaceDoubles << QByteArray("a  b") << 0 << QByteArray("a b") << L{};
 
     Props zeros;
     zeros.comZeros = true;

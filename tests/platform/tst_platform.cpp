@@ -12,10 +12,10 @@
 #include "platform/platform.h"
 
 #ifdef __linux__
-#  include <sched.h>
-#  include <sys/mount.h>
-#  include <sys/wait.h>
-#  include <unistd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using namespace corvisel;
@@ -96,8 +96,7 @@ void TestPlatform::systemAddressKeepsHostsFileOrder()
     if (child == 0) {
         close(pipeEnds[0]);
         const char name[] = "corvisel-order-test";
-        if (unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0
-            || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        if (unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || mount(hosts.constData(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0
             || sethostname(name, sizeof name - 1) != 0)
             _exit(2);
@@ -129,10 +128,13 @@ void TestPlatform::systemClipboardText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("text, whole") << 0 << "5.1.2.3\r\nx\ty" << "5.1.2.3\r\nx\ty";
+    QTest::newRow("text, whole") << 0 << "5.1.2.3\r\nx\ty"
+                                 << "5.1.2.3\r\nx\ty";
     QTest::newRow("accented") << 0 << QString::fromUtf8("é Ω") << QString::fromUtf8("é Ω");
-    QTest::newRow("picture") << 1 << "" << "";
-    QTest::newRow("empty clipboard") << 2 << "" << "";
+    QTest::newRow("picture") << 1 << ""
+                             << "";
+    QTest::newRow("empty clipboard") << 2 << ""
+                                     << "";
 }
 
 void TestPlatform::systemClipboardText()

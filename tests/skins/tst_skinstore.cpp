@@ -30,16 +30,14 @@ namespace {
 // ---- A small reader for the skins' regular form: "selectors { prop: value; }",
 // colours as #rrggbb.
 
-struct Rule
-{
+struct Rule {
     QString selectors;
     QMap<QString, QString> decls;
 };
 
 QList<Rule> parseSheet(QString sheet)
 {
-    sheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"),
-                                    QRegularExpression::DotMatchesEverythingOption));
+    sheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
     QList<Rule> rules;
     static const QRegularExpression ruleRe(QStringLiteral("([^{}]+)\\{([^{}]*)\\}"));
     auto it = ruleRe.globalMatch(sheet);
@@ -124,10 +122,7 @@ private:
     std::unique_ptr<QWidget> makeWidgetSet();
 };
 
-void TestSkinStore::cleanup()
-{
-    skins::installSkinZero();
-}
+void TestSkinStore::cleanup() { skins::installSkinZero(); }
 
 std::unique_ptr<QWidget> TestSkinStore::makeWidgetSet()
 {
@@ -162,9 +157,8 @@ std::unique_ptr<QWidget> TestSkinStore::makeWidgetSet()
     about->setObjectName(QStringLiteral("FormSobre"));
     new QLabel(QStringLiteral("site"), about);
     about->show();
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Perigo"),
-                                QStringLiteral("text"), QMessageBox::Yes | QMessageBox::No,
-                                window.get());
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Perigo"), QStringLiteral("text"),
+                                QMessageBox::Yes | QMessageBox::No, window.get());
     box->show();
     auto *menu = new QMenu(window.get());
     menu->addAction(QStringLiteral("Copy"));
@@ -219,8 +213,7 @@ void TestSkinStore::everySkinParsesOnEveryKindOfControl()
     // The check itself must notice a broken sheet.
     qApp->setStyleSheet(QStringLiteral("QPushButton { color: #000000; "));
     QCoreApplication::processEvents();
-    const bool brokenNoticed =
-        g_messages.filter(QStringLiteral("Could not parse")).size() > 0;
+    const bool brokenNoticed = g_messages.filter(QStringLiteral("Could not parse")).size() > 0;
 
     QStringList problems;
     for (int n = 0; n < skins::count(); ++n) {
@@ -305,17 +298,14 @@ void TestSkinStore::textColoursAreReadable()
             ++pairs;
             const double ratio = contrast(QColor(fg), QColor(bg));
             if (ratio < skins::MinimumContrast)
-                problems << QStringLiteral("%1: %2 on %3 is %4:1")
-                                .arg(r.selectors, fg, bg)
-                                .arg(ratio, 0, 'f', 2);
+                problems << QStringLiteral("%1: %2 on %3 is %4:1").arg(r.selectors, fg, bg).arg(ratio, 0, 'f', 2);
         }
     };
     for (const Rule &r : rules) {
         if (r.decls.contains(QStringLiteral("color")))
             check(r, QStringLiteral("color"), ruleBackground(r));
         if (r.decls.contains(QStringLiteral("selection-color")))
-            check(r, QStringLiteral("selection-color"),
-                  r.decls.value(QStringLiteral("selection-background-color")));
+            check(r, QStringLiteral("selection-color"), r.decls.value(QStringLiteral("selection-background-color")));
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY(pairs > 20); // the reader did find the sheet's rules
@@ -333,8 +323,7 @@ void TestSkinStore::nextSkinIndex_data()
     QTest::newRow("-2") << -2 << -1;
     QTest::newRow("-1") << -1 << 0;
     QTest::newRow("INT32_MAX") << std::numeric_limits<qint32>::max() << 0;
-    QTest::newRow("INT32_MIN") << std::numeric_limits<qint32>::min()
-                               << std::numeric_limits<qint32>::min() + 1;
+    QTest::newRow("INT32_MIN") << std::numeric_limits<qint32>::min() << std::numeric_limits<qint32>::min() + 1;
 }
 
 void TestSkinStore::nextSkinIndex()
@@ -388,8 +377,7 @@ void TestSkinStore::loadFromStoreNegative()
             skins::loadFromStore(n);
         } catch (const std::out_of_range &e) {
             thrown = true;
-            QCOMPARE(QString::fromUtf8(e.what()),
-                     QStringLiteral("List index out of bounds (%1)").arg(n));
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("List index out of bounds (%1)").arg(n));
         }
         QVERIFY(thrown);
         QCOMPARE(skins::current(), 3);

@@ -23,7 +23,8 @@ void TestScrambled::roundTrip_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("one char") << QByteArray("a");
     QTest::newRow("ascii") << QByteArray("corvisel.example.org");
-    QTest::newRow("cp1252 accents") << QByteArray("Portugu\xeas incl\xed" "do \x80 \x9f");
+    QTest::newRow("cp1252 accents") << QByteArray("Portugu\xeas incl\xed"
+                                                  "do \x80 \x9f");
     QTest::newRow("wraps past 255") << QByteArray("\xfa\xfb\xfc\xfd\xfe\xff");
     QTest::newRow("zero bytes") << QByteArray("\x00\x00\x01", 3);
     // Longer than 256 characters: positions themselves wrap around.
@@ -76,12 +77,9 @@ void TestScrambled::storedTexts_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QByteArray>("plain");
     QTest::newRow("site line") << about::storedSiteLine() << QByteArray("corvisel.example.org");
-    QTest::newRow("upper credit") << about::storedUpperCredit()
-                                  << QByteArray("The Corvisel developers");
-    QTest::newRow("lower credit") << about::storedLowerCredit()
-                                  << QByteArray("Free software, 2026");
-    QTest::newRow("site address") << about::storedSiteAddress()
-                                  << QByteArray("corvisel.example.org");
+    QTest::newRow("upper credit") << about::storedUpperCredit() << QByteArray("The Corvisel developers");
+    QTest::newRow("lower credit") << about::storedLowerCredit() << QByteArray("Free software, 2026");
+    QTest::newRow("site address") << about::storedSiteAddress() << QByteArray("corvisel.example.org");
 }
 
 void TestScrambled::storedTexts()

@@ -32,7 +32,10 @@ void TestText::trimmed_data()
     QTest::newRow("all codes 0 to 32") << QByteArray("\x01\x1f ", 3) + "a b" + QByteArray("\0 \x20", 3)
                                        << QByteArray("a b");
     QTest::newRow("inner kept") << QByteArray(" a \t b ") << QByteArray("a \t b");
-    QTest::newRow("127 and 160 kept") << QByteArray("\x7f" "a\xa0") << QByteArray("\x7f" "a\xa0");
+    QTest::newRow("127 and 160 kept") << QByteArray("\x7f"
+                                                    "a\xa0")
+                                      << QByteArray("\x7f"
+                                                    "a\xa0");
     QTest::newRow("untouched") << QByteArray("5.1.2.3") << QByteArray("5.1.2.3");
 }
 
@@ -105,13 +108,15 @@ void TestText::cp1252_data()
 
     QTest::newRow("ascii") << QStringLiteral("IP 5.1.2.3") << QByteArray("IP 5.1.2.3");
     QTest::newRow("latin-1 range") << QStringLiteral("incluído máquina Não")
-                                   << QByteArray("inclu\xed" "do m\xe1quina N\xe3o");
+                                   << QByteArray("inclu\xed"
+                                                 "do m\xe1quina N\xe3o");
     QTest::newRow("euro and quotes") << QString(QChar(0x20AC)) + QChar(0x201C) + QChar(0x201D) + QChar(0x2122)
                                      << QByteArray("\x80\x93\x94\x99");
-    QTest::newRow("S and z caron, Y diaeresis") << QString(QChar(0x0160)) + QChar(0x017E) + QChar(0x0178)
-                                                << QByteArray("\x8a\x9e\x9f");
-    QTest::newRow("unassigned codes kept") << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
-                                           << QByteArray("\x81\x8d\x8f\x90\x9d");
+    QTest::newRow("S and z caron, Y diaeresis")
+        << QString(QChar(0x0160)) + QChar(0x017E) + QChar(0x0178) << QByteArray("\x8a\x9e\x9f");
+    QTest::newRow("unassigned codes kept")
+        << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
+        << QByteArray("\x81\x8d\x8f\x90\x9d");
 }
 
 // Both directions, and every byte the other way round.

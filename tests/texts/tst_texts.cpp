@@ -22,22 +22,23 @@ void TestTexts::pieces_data()
     QTest::addColumn<QByteArray>("shown");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("guest added, Spanish reads as Portuguese")
-        << texts::guestAdded(2, "5.1.2.3") << QByteArray("IP 5.1.2.3 inclu\xED""do");
-    QTest::newRow("guest added, code 0 reads English") << texts::guestAdded(0, "5.1.2.3")
-                                                       << QByteArray("IP 5.1.2.3 added");
+    QTest::newRow("guest added, Spanish reads as Portuguese") << texts::guestAdded(2, "5.1.2.3")
+                                                              << QByteArray("IP 5.1.2.3 inclu\xED"
+                                                                            "do");
+    QTest::newRow("guest added, code 0 reads English")
+        << texts::guestAdded(0, "5.1.2.3") << QByteArray("IP 5.1.2.3 added");
     // A piece that looks like a place mark goes in as it is.
-    QTest::newRow("guest holding %1 and %2") << texts::guestAlreadyListed("%2%1%")
-                                            << QByteArray("IP Convidado %2%1% j\xE1 consta na lista");
+    QTest::newRow("guest holding %1 and %2")
+        << texts::guestAlreadyListed("%2%1%") << QByteArray("IP Convidado %2%1% j\xE1 consta na lista");
     QTest::newRow("empty guest") << texts::guestAdded(3, QByteArray()) << QByteArray("IP  added");
-    QTest::newRow("character and its number") << texts::characterRefused(0xE9)
-                                              << QByteArray("O caracter \xE9 (233) n\xE3o \xE9 permitido");
-    QTest::newRow("character 0") << texts::characterRefused(0)
-                                 << QByteArray("O caracter ") + QByteArray(1, '\0')
-                                        + QByteArray(" (0) n\xE3o \xE9 permitido");
+    QTest::newRow("character and its number")
+        << texts::characterRefused(0xE9) << QByteArray("O caracter \xE9 (233) n\xE3o \xE9 permitido");
+    QTest::newRow("character 0") << texts::characterRefused(
+        0) << QByteArray("O caracter ") + QByteArray(1, '\0') + QByteArray(" (0) n\xE3o \xE9 permitido");
     QTest::newRow("negative skin") << texts::skinCaption(-2) << QByteArray("S&kin -2");
     QTest::newRow("doubled") << texts::doubledRefused('.')
-                             << QByteArray("N\xE3o \xE9 permitido agrupar o car\xE1""cter ( . )");
+                             << QByteArray("N\xE3o \xE9 permitido agrupar o car\xE1"
+                                           "cter ( . )");
 }
 
 void TestTexts::pieces()
