@@ -134,9 +134,8 @@ void TestFormAliases::windowFrameAndFonts()
     QCOMPARE(w->font().pixelSize(), 11);
     // The grid and its heading too, where the system gives item views a face
     // of their own (Windows).
-    const QTableView *grid = findControl<QTableView>(w, "StringGrid1");
-    for (const QWidget *part :
-         {static_cast<const QWidget *>(grid), static_cast<const QWidget *>(grid->horizontalHeader())}) {
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
+    for (const QWidget *part : {static_cast<QWidget *>(grid), static_cast<QWidget *>(grid->horizontalHeader())}) {
         QCOMPARE(part->font().pixelSize(), 11);
         QCOMPARE(part->font().family(), w->font().family());
     }
@@ -192,7 +191,6 @@ void TestFormAliases::windowFrameAndFonts()
 
     // The grid: one column of 216, heading row, 99 guest rows of 24, no
     // horizontal bar, no row numbers, one cell at a time.
-    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     QCOMPARE(grid->model()->columnCount(), 1);
     QCOMPARE(grid->model()->rowCount(), 99);
     QCOMPARE(grid->columnWidth(0), 216);
