@@ -205,7 +205,7 @@ void TestAliasFiles::readLinesMissingAndUnreadable()
     ScratchFolder::write("secret.txt", "x\r\n");
     QVERIFY(QFile::setPermissions("secret.txt", QFileDevice::WriteOwner));
     if (QFile("secret.txt").open(QIODevice::ReadOnly))
-        QSKIP("this user reads files without read permission (root)");
+        QSKIP("this user reads files without read permission (root, or any user on Windows)");
     try {
         readLines("secret.txt", -1, &lines);
         QFAIL("an unreadable file was read");
