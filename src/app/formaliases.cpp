@@ -38,6 +38,7 @@ TFormAliases::TFormAliases(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::WindowSystemMenuHint)
 {
+    accessible::setWindow(this);
     // The window's font first, so that the controls are created under it.
     setFont(fonts::sansSerif(font(), 11));
     createControls();
@@ -100,6 +101,7 @@ void TFormAliases::createControls()
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(AliasGridModel::RowHeight);
     StringGrid1->setCurrentIndex(m_gridModel->index(0, 0));
+    accessible::announceCurrentCellOnFocus(StringGrid1);
 
     // The pictures, drawn at 1x, 1.5x and 2x: Qt shows the one for the
     // screen's scale.
