@@ -276,18 +276,27 @@ def check_flags(events, frame, lang, t):
     return new_lang
 
 
+class Hung(Exception):
+    """The program stopped answering."""
+
+
 def check_sentence_query(obj, t, what):
     text = obj.queryText()
     length = text.characterCount
+    whole = text.getText(0, -1)
     started = time.monotonic()
     try:
-        got = text.getTextAtOffset(length, pyatspi.TEXT_BOUNDARY_SENTENCE_START)
+        got = tuple(text.getTextAtOffset(length, pyatspi.TEXT_BOUNDARY_SENTENCE_START))
     except GLib.GError as error:
-        got = ("<no answer: %s>" % error, -1, -1)
+        got = ("<no answer: %s>" % error.message, -1, -1)
     took = time.monotonic() - started
-    whole = text.getText(0, -1)
-    check(tuple(got) == (whole, 0, length) and took < QUERY_LIMIT,
-          "%s: the sentence at the end of %s returns the whole text in %.2f s (got %r)" % (t, what, took, tuple(got)))
+    if not check(got == (whole, 0, length) and took < QUERY_LIMIT,
+                 "%s: the sentence at the end of %s returns the whole text in %.2f s (got %r)"
+                 % (t, what, took, got)):
+        try:
+            text.getText(0, -1)  # a call that is not answered from a cache
+        except GLib.GError:
+            raise Hung("after the sentence query on %s" % what)
 
 
 def check_about_box(app, frame, lang, t):
@@ -335,30 +344,38 @@ def run_language(code):
     process = subprocess.Popen([PROGRAM], cwd=folder, env=env)
     events = Events()
     try:
-        app = find_application(process)
-        if not check(app is not None, "%s: the program shows itself to readers" % t):
-            return
-        frame = app.getChildAtIndex(0)
-        # The window manager gives the new window the focus; a control has
-        # the focus only in the active window.
-        save = find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["save"])
-        check(wait_for(lambda: pyatspi.STATE_FOCUSED in states(save), EVENT_LIMIT) is not None,
-              "%s: Save has the focus at start" % t)
-        check_main_window(frame, lang, t)
-        check_sentence_query(find(frame, pyatspi.ROLE_TEXT, lang["local"]), t, "the local address")
-        check_tab_order(events, frame, lang, t)
-        check_about_box(app, frame, lang, t)
-        now = check_flags(events, frame, lang, t)
-        # Still answering, and Exit closes it (nothing unsaved: no question).
-        press(find(frame, pyatspi.ROLE_PUSH_BUTTON, now["exit"]) or find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["exit"]))
-        check(wait_for(lambda: process.poll() is not None, START_LIMIT) is not None,
-              "%s: Exit ends the program" % t)
+        run_checks(process, code, events)
+    except (GLib.GError, Hung, AssertionError) as error:
+        check(False, "%s: the program answers to the end (%s)" % (t, error))
     finally:
         events.close()
         if process.poll() is None:
             process.kill()
             process.wait()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_checks(process, code, events):
+    lang = LANGUAGES[code]
+    t = lang["tag"]
+    app = find_application(process)
+    if not check(app is not None, "%s: the program shows itself to readers" % t):
+        return
+    frame = app.getChildAtIndex(0)
+    # The window manager gives the new window the focus; a control has
+    # the focus only in the active window.
+    save = find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["save"])
+    check(wait_for(lambda: pyatspi.STATE_FOCUSED in states(save), EVENT_LIMIT) is not None,
+          "%s: Save has the focus at start" % t)
+    check_main_window(frame, lang, t)
+    check_sentence_query(find(frame, pyatspi.ROLE_TEXT, lang["local"]), t, "the local address")
+    check_tab_order(events, frame, lang, t)
+    check_about_box(app, frame, lang, t)
+    now = check_flags(events, frame, lang, t)
+    # Still answering, and Exit closes it (nothing unsaved: no question).
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, now["exit"]) or find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["exit"]))
+    check(wait_for(lambda: process.poll() is not None, START_LIMIT) is not None,
+          "%s: Exit ends the program" % t)
 
 
 def main():
