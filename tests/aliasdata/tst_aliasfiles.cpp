@@ -780,8 +780,10 @@ void TestAliasFiles::specialFiles()
 void TestAliasFiles::folderNameAsBytes_data()
 {
     QTest::addColumn<QByteArray>("folder");
-    QTest::newRow("Latin-1") << QByteArray("Configura\xe7\xf5" "es");
-    QTest::newRow("UTF-8") << QByteArray("Configura\xc3\xa7\xc3\xb5" "es");
+    QTest::newRow("Latin-1") << QByteArray("Configura\xe7\xf5"
+                                           "es");
+    QTest::newRow("UTF-8") << QByteArray("Configura\xc3\xa7\xc3\xb5"
+                                         "es");
     QTest::newRow("not text at all") << QByteArray("\xff\xfe\x01\x80");
 }
 

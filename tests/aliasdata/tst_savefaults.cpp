@@ -555,10 +555,9 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
         } catch (...) {
             _exit(8);
         }
-        // meuip.txt as A wrote it holds what it held before: no question
-        // about it unless it is new.
-        const QStringList expected =
-            filesBefore ? QStringList{AliasFileName} : QStringList{AliasFileName, SettingsFileName};
+        // A's save replaced both files: meuip.txt holds what it held
+        // before, but it is another file now, and B is asked about it too.
+        const QStringList expected{AliasFileName, SettingsFileName};
         _exit(hostB.overwriteAsked == expected && saved == answer ? 0 : 1);
     }
     a.setGuest(10, "guest-of-a");
@@ -721,8 +720,8 @@ void TestSaveFaults::lockLeftInTheWay()
         QVERIFY(QDir().mkdir(lock));
     }
     const QByteArray got = inChild(20, [&] {
-        return outcomeOf(scene.table, scene.settings, scene.host) + " | "
-               + outcomeOf(scene.table, scene.settings, scene.host);
+        const QByteArray first = outcomeOf(scene.table, scene.settings, scene.host);
+        return first + " | " + outcomeOf(scene.table, scene.settings, scene.host);
     });
     const QByteArray report =
         "refused: Cannot write file \"" + named(lock)
