@@ -72,11 +72,13 @@ QString finalPath(const QString &fileName, bool *viaLink)
             failErrno("Cannot create file", fileName, ELOOP);
         *viaLink = true;
         const QString folder = folderOf(path);
-        diskio::Facts place;
-        if (diskio::factsOf(folder.isEmpty() ? QStringLiteral(".") : folder, &place) != 0)
-            failErrno("Cannot create file", fileName, errno);
-        if ((place.mode & 022) && link.owner != 0 && link.owner != place.owner && link.owner != diskio::userId())
-            fail("Cannot write file", fileName, ForeignLink);
+        if (link.owner != 0 && link.owner != diskio::userId()) {
+            diskio::Facts place;
+            if (diskio::factsOf(folder.isEmpty() ? QStringLiteral(".") : folder, &place) != 0)
+                failErrno("Cannot create file", fileName, errno);
+            if ((place.mode & 022) && link.owner != place.owner)
+                fail("Cannot write file", fileName, ForeignLink);
+        }
         QString target;
         if (diskio::linkTarget(path, &target) != 0)
             failErrno("Cannot create file", fileName, errno);
