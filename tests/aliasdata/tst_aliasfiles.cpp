@@ -82,6 +82,7 @@ private slots:
     void specialFiles();
     void folderNameAsBytes_data();
     void folderNameAsBytes();
+    void currentFolderDeleted();
 
 private:
     void fillTable();
@@ -829,6 +830,30 @@ void TestAliasFiles::folderNameAsBytes()
     QCOMPARE(aliases, QByteArray("5.0.0.1 5.1.1.9\r\n5.0.0.2 5.1.1.2\r\n"));
     QCOMPARE(settings, QByteArray("5.1.1.1\r\n2\r\n\r\n0\r\n"));
     QCOMPARE(entries, (QStringList{AliasFileName, SettingsFileName}));
+#endif
+}
+
+// The folder Corvisel started in was deleted: "no such file" then means no
+// folder, not two missing files, and the load says so instead of showing
+// an empty table.
+void TestAliasFiles::currentFolderDeleted()
+{
+#ifdef _WIN32
+    QSKIP("Windows does not let a process's current folder be deleted");
+#else
+    QVERIFY(QDir().mkdir(QStringLiteral("gone")));
+    QCOMPARE(::chdir("gone"), 0);
+    QCOMPARE(::rmdir("../gone"), 0);
+    RecordingHost host(m_settings);
+    QString message;
+    try {
+        loadAliasData(m_table, m_settings, host);
+    } catch (const FileError &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(::chdir(".."), 0);
+    QVERIFY2(message.startsWith(QLatin1String("Cannot open file")), qPrintable(message));
+    QVERIFY2(message.endsWith(QLatin1String("No such file or directory")), qPrintable(message));
 #endif
 }
 
