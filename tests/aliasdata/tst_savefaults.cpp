@@ -201,6 +201,8 @@ private slots:
     void changedSinceLoad_data();
     void changedSinceLoad();
     void twoTablesKeepTheirOwnRecords();
+    void swappedBeforeWritingInPlace_data();
+    void swappedBeforeWritingInPlace();
     void hardLinksOwnerAndPermissionsKept();
     void readOnlyFolderWritesInPlace();
     void longLineFileShortenedByAnotherProgram();
@@ -911,6 +913,49 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
                  e.what());
     }
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("5.0.0.1 5."));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+#endif
+}
+
+// A file written in place (it has a second name) is swapped for another
+// file, or a link to one, after the save checked it and before it is
+// opened for writing: the save writes into neither, and says so.
+void TestSaveFaults::swappedBeforeWritingInPlace_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another file") << false << "Another program replaced it during the save; press Save again";
+    QTest::newRow("a link to another file") << true << "Too many levels of symbolic links";
+}
+
+void TestSaveFaults::swappedBeforeWritingInPlace()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: links");
+#else
+    QFETCH(bool, link);
+    QFETCH(QString, reason);
+    Scene scene;
+    QCOMPARE(::link(AliasFileName, "second-name.txt"), 0);
+    ScratchFolder::write("other.txt", "other\r\n");
+    // The save opens both files to check them, then prepares aliases.txt:
+    // the other program acts just before that third open.
+    int opens = 0;
+    bool swapped = false;
+    diskio::setHook([&](Call call, int) {
+        if (call == Call::Open && ++opens == 3) {
+            const bool made = link ? ::symlink("other.txt", "swap") == 0 : QFile::copy("other.txt", "swap");
+            swapped = made && ::rename("swap", AliasFileName) == 0;
+        }
+        return 0;
+    });
+    const QByteArray got = outcomeOf(scene.table, scene.settings, scene.host);
+    diskio::setHook({});
+    QVERIFY(swapped);
+    QVERIFY2(got.startsWith("refused: ") && got.endsWith(reason.toUtf8()), got.constData());
+    QCOMPARE(ScratchFolder::read("other.txt"), QByteArray("other\r\n"));
+    QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("other\r\n"));
+    QCOMPARE(ScratchFolder::read("second-name.txt"), OldAliases);
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
 #endif
 }
