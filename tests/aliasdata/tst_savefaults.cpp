@@ -747,21 +747,24 @@ void TestSaveFaults::lockLeftInTheWay()
 void TestSaveFaults::changedSinceLoad_data()
 {
     QTest::addColumn<QString>("neighbour"); // a shell command run in the folder
-    QTest::addColumn<bool>("otherUser");    // run by uid 65534
+    QTest::addColumn<int>("who");           // by this user, by uid 65534, by uid 65534 owning the folder
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<QByteArray>("outcome");
     const QStringList aliases{AliasFileName};
-    QTest::newRow("deleted, no") << "rm aliases.txt" << false << false << aliases << QByteArray("declined");
-    QTest::newRow("deleted, yes") << "rm aliases.txt" << false << true << aliases << QByteArray("saved");
+    QTest::newRow("deleted, no") << "rm aliases.txt" << 0 << false << aliases << QByteArray("declined");
+    QTest::newRow("deleted, yes") << "rm aliases.txt" << 0 << true << aliases << QByteArray("saved");
     QTest::newRow("replaced by a copy, no")
-        << "cp aliases.txt copy && mv copy aliases.txt" << false << false << aliases << QByteArray("declined");
-    QTest::newRow("replaced by a link to a copy, no") << "cp aliases.txt copy.txt && ln -sf copy.txt aliases.txt"
-                                                      << false << false << aliases << QByteArray("declined");
+        << "cp aliases.txt copy && mv copy aliases.txt" << 0 << false << aliases << QByteArray("declined");
+    QTest::newRow("replaced by a link to a copy, no")
+        << "cp aliases.txt copy.txt && ln -sf copy.txt aliases.txt" << 0 << false << aliases << QByteArray("declined");
     QTest::newRow("link to a root-only file planted by another user, yes")
-        << "rm -f aliases.txt && ln -s SECRET aliases.txt" << true << true << QStringList()
+        << "rm -f aliases.txt && ln -s SECRET aliases.txt" << 1 << true << QStringList()
         << QByteArray("refused: Cannot write file \"{aliases}\". It is a link that another user may have put here, so "
                       "Corvisel does not follow it");
+    QTest::newRow("link of the folder's owner, yes")
+        << "rm -f aliases.txt && : >target.txt && ln -s target.txt aliases.txt" << 2 << true << aliases
+        << QByteArray("saved");
 }
 
 void TestSaveFaults::changedSinceLoad()
@@ -770,7 +773,8 @@ void TestSaveFaults::changedSinceLoad()
     QSKIP("Linux only: the other program is a shell, the other user comes through setpriv");
 #else
     QFETCH(QString, neighbour);
-    QFETCH(bool, otherUser);
+    QFETCH(int, who);
+    const bool otherUser = who > 0;
     QFETCH(bool, answer);
     QFETCH(QStringList, asked);
     QFETCH(QByteArray, outcome);
@@ -792,6 +796,8 @@ void TestSaveFaults::changedSinceLoad()
     QStringList command{QStringLiteral("sh"), QStringLiteral("-c"), neighbour.replace("SECRET", secret)};
     if (otherUser) {
         QVERIFY(QFile::setPermissions(QStringLiteral("."), QFile::Permissions(0x7777)));
+        if (who == 2)
+            QCOMPARE(::chown(".", 65534, 65534), 0);
         command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command;
         command.prepend(QStringLiteral("setpriv"));
     }
