@@ -58,7 +58,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     std::exception_ptr settingsError;
     QList<Text> lines;
     try {
-        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, &host.loadedFiles())) {
+        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr,
+                        &host.loadedFiles())) {
             if (lines.isEmpty())
                 lines.append(Text()); // an empty file reads as one empty line
             const auto line = [&lines](int number) -> const Text * {
@@ -102,7 +103,7 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     host.applyLanguage();
 
     QHash<qsizetype, qint64> firstSpaces; // of the lines left in a mapping
-    if (readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &host.loadedFiles(), &firstSpaces)) {
+    if (readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces, &host.loadedFiles())) {
         int row = AliasTable::FirstGuestRow;
         for (const Text &text : lines) {
             if (!text.isEmpty()) {

@@ -155,18 +155,20 @@ bool readLines(const QString &fileName, int maxLines, QList<Text> *lines)
     return readFileLines(fileName, maxLines, lines, &record, nullptr);
 }
 
-bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines, LoadedFiles *loaded,
-                 QHash<qsizetype, qint64> *firstSpaces)
+bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines, QHash<qsizetype, qint64> *firstSpaces,
+                 LoadedFiles *loaded)
 {
     FileRecord record;
     try {
         const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces);
-        loaded->setRecord(fileName, record);
+        if (loaded)
+            loaded->setRecord(fileName, record);
         return found;
     } catch (...) {
         FileRecord blocked;
         blocked.blocked = true;
-        loaded->setRecord(fileName, blocked);
+        if (loaded)
+            loaded->setRecord(fileName, blocked);
         throw;
     }
 }

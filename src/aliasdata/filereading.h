@@ -55,10 +55,11 @@ QByteArray hashOf(int fd, qint64 size);
 // throws FileError when it exists but cannot be read.
 bool readLines(const QString &fileName, int maxLines, QList<Text> *lines);
 
-// readLines that records in *loaded what it found, or that the file cannot
-// be used. Lines over 8 MiB may stay in a mapping of the file; the position
-// of their first space (-1: none) goes into *firstSpaces by line index.
-bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines, LoadedFiles *loaded,
-                 QHash<qsizetype, qint64> *firstSpaces = nullptr);
+// readLines that records in *loaded (when given) what it found, or that the
+// file cannot be used. Lines over 8 MiB may stay in a mapping of the file;
+// the position of their first space (-1: none) goes into *firstSpaces by
+// line index.
+bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines,
+                 QHash<qsizetype, qint64> *firstSpaces = nullptr, LoadedFiles *loaded = nullptr);
 
 } // namespace corvisel
