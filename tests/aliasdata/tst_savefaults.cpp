@@ -539,8 +539,8 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     RecordingHost hostA(sa), hostB(sb);
     loadAliasData(a, sa, hostA);
     loadAliasData(b, sb, hostB);
-    // B's view of the disk is what it loaded; run B in a child so that A's
-    // save does not update it.
+    // B is a second copy of the program: a child process, saving once A
+    // has saved.
     int pipeFds[2];
     QCOMPARE(::pipe(pipeFds), 0);
     const pid_t child = fork();
