@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -198,6 +199,7 @@ private slots:
     void savesTakeTurns();
     void lockLeftInTheWay_data();
     void lockLeftInTheWay();
+    void anotherUsersLockStillTakesTurns();
     void changedSinceLoad_data();
     void changedSinceLoad();
     void twoTablesKeepTheirOwnRecords();
@@ -737,6 +739,45 @@ void TestSaveFaults::lockLeftInTheWay()
     if (reported)
         expected.prepend(lock);
     QCOMPARE(folderEntries(), expected);
+#endif
+}
+
+// A lock file of another user that this user may not write still makes
+// this user's save wait for that user's (root holds it here; the save runs
+// as uid 65534), and, once free, is used and left in place.
+void TestSaveFaults::anotherUsersLockStillTakesTurns()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: owners, and a child made with fork");
+#else
+    if (geteuid() != 0)
+        QSKIP("a lock file of another user needs root to make");
+    const char *lock = ".corvisel.lock";
+    Scene scene;
+    QVERIFY(QFile::setPermissions(QStringLiteral("."), QFile::Permissions(0x7777)));
+    for (const char *name : {AliasFileName, SettingsFileName})
+        QCOMPARE(::chmod(name, 0666), 0);
+    ScratchFolder::write(lock, "");
+    QCOMPARE(::chmod(lock, 0644), 0);
+    const int held = ::open(lock, O_RDWR | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    struct flock exclusive {};
+    exclusive.l_type = F_WRLCK;
+    exclusive.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(held, F_OFD_SETLK, &exclusive), 0);
+    const auto asOtherUser = [&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return QByteArray("no setuid");
+        return outcomeOf(scene.table, scene.settings, scene.host);
+    };
+    const QByteArray whileHeld = inChild(20, asOtherUser);
+    ::close(held);
+    const QByteArray afterwards = inChild(20, asOtherUser);
+    QCOMPARE(whileHeld,
+             "refused: Cannot write file \"" + named(AliasFileName) + "\". Another program is saving in this folder");
+    QCOMPARE(afterwards, QByteArray("saved"));
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+    QCOMPARE(folderEntries(), (QStringList{lock, AliasFileName, SettingsFileName}));
 #endif
 }
 
