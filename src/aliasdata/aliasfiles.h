@@ -35,6 +35,10 @@ public:
         (void)fileNames;
         return false;
     }
+    // The load found these files (as the program names them) left half
+    // written by a save that stopped in the middle, and put back what they
+    // held before that save.
+    virtual void filesRestored(const QStringList &fileNames) { (void)fileNames; }
 };
 
 // LoadAliasData and SaveAliasData. Both throw FileError.
