@@ -244,7 +244,8 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
     if (journal < 0)
         failErrno("Cannot write file", name, errno);
     const auto giveUp = [&](const QString &reason) {
-        diskio::discard(journal);
+        if (journal >= 0)
+            diskio::discard(journal);
         diskio::removeFile(temporary);
         fail("Cannot write file", name, reason);
     };
@@ -256,32 +257,42 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
     diskio::Facts written;
     if (diskio::factsOf(journal, &written) != 0 || written.size != m_header + m_size)
         giveUp(QLatin1String(WrittenShort));
+#ifdef _WIN32
+    // Windows renames and removes no open file; no other copy can lock it
+    // there either.
+    diskio::discard(journal);
+    journal = -1;
+#endif
     // Only a whole journal bears the name that the next start looks for.
     if (diskio::publish(temporary, m_journal) != 0)
         giveUp(errno == EEXIST ? QLatin1String(JournalPending) : diskio::reason(errno));
-    m_fd = journal;
+    m_fd = journal; // holds the lock while the journal is there
+    m_live = true;
     diskio::syncFolder(m_journal);
 }
 
 Journal::~Journal()
 {
-    if (m_fd >= 0 && !remove())
+    if (m_live && !remove() && m_fd >= 0)
         diskio::discard(m_fd);
 }
 
 bool Journal::restore()
 {
-    if (m_fd < 0)
-        return !m_keep;
+    if (!m_live)
+        return true;
     Descriptor file{diskio::openForUpdate(m_path)};
-    if (file.fd >= 0 && copyBytes(m_fd, m_header, file.fd, 0, m_size) && diskio::truncateFile(file.fd, m_size) == 0
-        && diskio::syncData(file.fd) == 0)
+    Descriptor reopened{m_fd >= 0 ? -1 : diskio::openForReading(m_journal)};
+    const int journal = m_fd >= 0 ? m_fd : reopened.fd;
+    if (file.fd >= 0 && journal >= 0 && copyBytes(journal, m_header, file.fd, 0, m_size)
+        && diskio::truncateFile(file.fd, m_size) == 0 && diskio::syncData(file.fd) == 0)
         return remove();
     // Left for the next start, which puts the old content back; the lock
     // goes with the descriptor.
     const int error = errno;
-    m_keep = true;
-    diskio::discard(m_fd);
+    m_live = false;
+    if (m_fd >= 0)
+        diskio::discard(m_fd);
     m_fd = -1;
     errno = error;
     return false;
@@ -289,13 +300,15 @@ bool Journal::restore()
 
 bool Journal::remove()
 {
-    if (m_fd < 0)
+    if (!m_live)
         return true;
     if (diskio::removeFile(m_journal) != 0 && errno != ENOENT)
         return false;
     diskio::syncFolder(m_journal);
-    diskio::discard(m_fd);
+    if (m_fd >= 0)
+        diskio::discard(m_fd);
     m_fd = -1;
+    m_live = false;
     return true;
 }
 

@@ -46,7 +46,7 @@ private:
     int m_fd = -1;
     qint64 m_header = 0;
     qint64 m_size = 0;
-    bool m_keep = false;
+    bool m_live = false; // made, and neither removed nor left for the next start
 };
 
 // True when a journal of the file at `path` is waiting to be put back.
