@@ -31,6 +31,7 @@ enum Id {
     LocalAddressWithoutPrefix,
     NoFreeRow,
     FileChangedQuestion,
+    FilesRestored,
     // The same in every language.
     GuestAlreadyListed,
     NoFreeDestination,
@@ -93,6 +94,9 @@ constexpr Row Rows[] = {
     {FileChangedQuestion, "O arquivo %1 foi alterado por outro programa depois de lido. Sobrescrever ?",
      "El archivo %1 fue cambiado por otro programa después de leído. Sobrescribir ?",
      "The file %1 was changed by another program since it was read. Overwrite ?"},
+    {FilesRestored, "O arquivo %1 ficou incompleto numa gravação interrompida e voltou a ser como era antes dela",
+     "El archivo %1 quedó incompleto en una grabación interrumpida y volvió a ser como era antes de ella",
+     "The file %1 was left half written by a save that stopped in the middle, and is back as it was before that save"},
 
     {GuestAlreadyListed, "IP Convidado %1 já consta na lista"},
     {NoFreeDestination, "IP não Registrado, verifique colisões"},
@@ -196,6 +200,11 @@ Text noFreeRow(LanguageCode code) { return text(NoFreeRow, code); }
 Text fileChangedQuestion(LanguageCode code, const Text &fileNames)
 {
     return withPieces(text(FileChangedQuestion, code), fileNames);
+}
+
+Text filesRestored(LanguageCode code, const Text &fileNames)
+{
+    return withPieces(text(FilesRestored, code), fileNames);
 }
 
 Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
