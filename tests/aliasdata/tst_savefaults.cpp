@@ -225,6 +225,7 @@ private slots:
     void savesWaitForEachOther();
     void hardLinksOwnerAndPermissionsKept();
     void readOnlyFolderWritesInPlace();
+    void readOnlyFolderKilledInAWrite();
     void longLineFileShortenedByAnotherProgram();
 
 private:
@@ -948,6 +949,94 @@ void TestSaveFaults::readOnlyFolderWritesInPlace()
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     if (!blocked)
         QSKIP("this user writes into a read-only folder (root); run as an ordinary user for this row");
+#endif
+}
+
+// A folder that takes no new file: both files are written in place, their
+// journals in the user's state folder. The save killed in the middle of
+// each of its writes (half of it stored): the next start puts back what
+// the journals hold, and leaves none behind. As root the save runs as uid
+// 65534, for whom the folder's mode counts.
+void TestSaveFaults::readOnlyFolderKilledInAWrite()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: a folder without write permission still lets its files be written");
+#else
+    const bool root = geteuid() == 0;
+    QCOMPARE(::mkdir("folder", 0755), 0);
+    QCOMPARE(::mkdir("state", 0700), 0);
+    const QByteArray state = QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("state")));
+    if (root) {
+        QCOMPARE(::chmod(".", 0711), 0);
+        QCOMPARE(::chown("folder", 65534, 65534), 0);
+        QCOMPARE(::chown("state", 65534, 65534), 0);
+    }
+    const CleanSave clean = m_clean;
+    const auto body = [&]() -> int {
+        ::setenv("XDG_STATE_HOME", state.constData(), 1);
+        for (int k = 1; k <= 50; ++k) {
+            ::chmod(".", 0755);
+            for (const QString &name : folderEntries())
+                QFile::remove(name);
+            Scene scene;
+            ::chmod(".", 0555);
+            const pid_t child = fork();
+            if (child < 0)
+                return 1;
+            if (child == 0) {
+                int writes = 0;
+                bool armed = false;
+                diskio::setHook([&](Call call, int) {
+                    if (armed)
+                        ::raise(SIGKILL);
+                    if (call == Call::Write && ++writes == k) {
+                        armed = true;
+                        return diskio::ShortWrite;
+                    }
+                    return 0;
+                });
+                try {
+                    saveAliasData(scene.table, scene.settings, scene.host);
+                } catch (...) {
+                    _exit(3);
+                }
+                _exit(0);
+            }
+            int status = 0;
+            if (waitpid(child, &status, 0) != child)
+                return 4;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return 0; // fewer writes than k: every one was tried
+            if (!WIFSIGNALED(status))
+                return 5;
+            const QByteArray left = ScratchFolder::read(AliasFileName);
+            const bool leftWhole = left == OldAliases || left == clean.aliases;
+            Scene next(false);
+            const QByteArray aliases = ScratchFolder::read(AliasFileName);
+            const QByteArray settingsBytes = ScratchFolder::read(SettingsFileName);
+            if (aliases != OldAliases && aliases != clean.aliases)
+                return 10 + k;
+            if (settingsBytes != OldSettings && settingsBytes != clean.settings)
+                return 10 + k;
+            if (!leftWhole && !next.host.restored.contains(AliasFileName))
+                return 70 + k;
+            const QDir journals(QString::fromLocal8Bit(state) + QLatin1String("/corvisel"));
+            if (!journals.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()
+                || folderEntries() != expectedEntries(false))
+                return 130 + k;
+        }
+        return 2;
+    };
+    int code;
+    if (root) {
+        code = runAsOrdinaryUser("folder", body);
+    } else {
+        QVERIFY(QDir::setCurrent(QStringLiteral("folder")));
+        code = body();
+        ::chmod(".", 0755);
+        QVERIFY(QDir::setCurrent(QStringLiteral("..")));
+    }
+    QCOMPARE(code, 0);
 #endif
 }
 
