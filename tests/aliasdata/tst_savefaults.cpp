@@ -35,16 +35,20 @@ namespace {
 
 const QByteArray OldAliases("old1 d1\r\nold2 d2\r\n");
 const QByteArray OldSettings("5.9.9.9\r\n2\r\n\r\n1\r\n");
-// A second hard link of aliases.txt: the file is written in place.
+// A second hard link of aliases.txt (and of meuip.txt): the file is written
+// in place. `linked` below: 0 none, 1 aliases.txt, 2 both files.
 const char SecondName[] = "second-name.txt";
+const char SecondSettingsName[] = "second-settings.txt";
 
 // What a folder holds after a save, failed or not: the two files (and the
 // second name), nothing else.
-QStringList expectedEntries(bool linked)
+QStringList expectedEntries(int linked)
 {
     QStringList list{AliasFileName, SettingsFileName};
-    if (linked)
+    if (linked >= 1)
         list << SecondName;
+    if (linked >= 2)
+        list << SecondSettingsName;
     return list;
 }
 
@@ -87,13 +91,14 @@ struct Scene {
     Settings settings;
     RecordingHost host{settings};
 
-    explicit Scene(bool writeOld = true, bool linked = false)
+    explicit Scene(bool writeOld = true, int linked = 0)
     {
         if (writeOld) {
             ScratchFolder::write(AliasFileName, OldAliases);
             ScratchFolder::write(SettingsFileName, OldSettings);
 #ifndef _WIN32
-            if (linked && ::link(AliasFileName, SecondName) != 0)
+            if ((linked >= 1 && ::link(AliasFileName, SecondName) != 0)
+                || (linked >= 2 && ::link(SettingsFileName, SecondSettingsName) != 0))
                 qFatal("no second link");
 #else
             Q_UNUSED(linked);
@@ -115,7 +120,7 @@ struct CleanSave {
     QList<Call> calls;
 };
 
-CleanSave cleanSave(bool linked)
+CleanSave cleanSave(int linked)
 {
     const ScratchFolder folder;
     CleanSave result;
@@ -229,10 +234,11 @@ private slots:
     void longLineFileShortenedByAnotherProgram();
 
 private:
-    const CleanSave &clean(bool linked) const { return linked ? m_cleanLinked : m_clean; }
+    const CleanSave &clean(int linked) const { return linked == 2 ? m_cleanBoth : linked ? m_cleanLinked : m_clean; }
 
     CleanSave m_clean;
     CleanSave m_cleanLinked;
+    CleanSave m_cleanBoth;
     std::unique_ptr<ScratchFolder> m_folder;
     QTemporaryDir m_state; // where a journal goes when the folder takes no new file
 };
@@ -241,11 +247,14 @@ void TestSaveFaults::initTestCase()
 {
     QVERIFY(m_state.isValid());
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
-    m_clean = cleanSave(false);
+    m_clean = cleanSave(0);
 #ifndef _WIN32
-    m_cleanLinked = cleanSave(true);
-    QCOMPARE(m_cleanLinked.aliases, m_clean.aliases);
-    QCOMPARE(m_cleanLinked.settings, m_clean.settings);
+    m_cleanLinked = cleanSave(1);
+    m_cleanBoth = cleanSave(2);
+    for (const CleanSave *other : {&m_cleanLinked, &m_cleanBoth}) {
+        QCOMPARE(other->aliases, m_clean.aliases);
+        QCOMPARE(other->settings, m_clean.settings);
+    }
 #endif
     QVERIFY(m_clean.aliases.startsWith("new1 d1\r\nold2 d2\r\nnnnn"));
     QVERIFY(m_clean.aliases.endsWith("n 5.1.1.3\r\n"));
@@ -270,17 +279,19 @@ void TestSaveFaults::failureAtEveryStep_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("linked");
-    QTest::newRow("ENOSPC") << ENOSPC << "No space left on device" << false;
-    QTest::newRow("EIO") << EIO << "Input/output error" << false;
+    QTest::addColumn<int>("linked");
+    QTest::newRow("ENOSPC") << ENOSPC << "No space left on device" << 0;
+    QTest::newRow("EIO") << EIO << "Input/output error" << 0;
 #ifdef EDQUOT // not on Windows
-    QTest::newRow("EDQUOT") << EDQUOT << "Disk quota exceeded" << false;
+    QTest::newRow("EDQUOT") << EDQUOT << "Disk quota exceeded" << 0;
 #endif
 #ifndef _WIN32
     // aliases.txt written in place, under its journal
-    QTest::newRow("ENOSPC, second link") << ENOSPC << "No space left on device" << true;
-    QTest::newRow("EIO, second link") << EIO << "Input/output error" << true;
-    QTest::newRow("EDQUOT, second link") << EDQUOT << "Disk quota exceeded" << true;
+    QTest::newRow("ENOSPC, second link") << ENOSPC << "No space left on device" << 1;
+    QTest::newRow("EIO, second link") << EIO << "Input/output error" << 1;
+    QTest::newRow("EDQUOT, second link") << EDQUOT << "Disk quota exceeded" << 1;
+    // both files written in place: either failing brings both back
+    QTest::newRow("EIO, both linked") << EIO << "Input/output error" << 2;
 #endif
 }
 
@@ -288,7 +299,7 @@ void TestSaveFaults::failureAtEveryStep()
 {
     QFETCH(int, error);
     QFETCH(QString, reason);
-    QFETCH(bool, linked);
+    QFETCH(int, linked);
     const CleanSave &clean = this->clean(linked);
     for (int step = 1; step <= clean.calls.size(); ++step) {
         const QString where = QStringLiteral("step %1 (%2)").arg(step).arg(callName(clean.calls[step - 1]));
@@ -316,8 +327,10 @@ void TestSaveFaults::failureAtEveryStep()
         diskio::setHook({});
         QVERIFY2(ScratchFolder::read(AliasFileName) == OldAliases, qPrintable(where));
         QVERIFY2(ScratchFolder::read(SettingsFileName) == OldSettings, qPrintable(where));
-        if (linked)
+        if (linked >= 1)
             QVERIFY2(ScratchFolder::read(SecondName) == OldAliases, qPrintable(where));
+        if (linked >= 2)
+            QVERIFY2(ScratchFolder::read(SecondSettingsName) == OldSettings, qPrintable(where));
         QVERIFY2(folderEntries() == expectedEntries(linked), qPrintable(where + ": " + folderEntries().join(' ')));
         QStringList rowsAfter;
         for (int row = 1; row <= 4; ++row)
@@ -333,11 +346,11 @@ void TestSaveFaults::failureAtEveryStep()
 void TestSaveFaults::shortWritesAreResumed()
 {
 #ifndef _WIN32
-    const QList<bool> layouts{false, true};
+    const QList<int> layouts{0, 1, 2};
 #else
-    const QList<bool> layouts{false};
+    const QList<int> layouts{0};
 #endif
-    for (const bool linked : layouts) {
+    for (const int linked : layouts) {
         const CleanSave &clean = this->clean(linked);
         const int writes = clean.calls.count(Call::Write);
         for (int k = 1; k <= writes; ++k) {
@@ -373,13 +386,18 @@ void TestSaveFaults::shortWritesAreResumed()
                 const QString where = QStringLiteral("short write %1%2%3")
                                           .arg(k)
                                           .arg(thenFull ? ", then full" : "")
-                                          .arg(linked ? ", second link" : "");
+                                          .arg(linked == 2 ? ", both linked"
+                                               : linked    ? ", second link"
+                                                           : "");
                 QVERIFY2(saved == !thenFull, qPrintable(where));
                 QVERIFY2(ScratchFolder::read(AliasFileName) == (saved ? clean.aliases : OldAliases), qPrintable(where));
                 QVERIFY2(ScratchFolder::read(SettingsFileName) == (saved ? clean.settings : OldSettings),
                          qPrintable(where));
-                if (linked)
+                if (linked >= 1)
                     QVERIFY2(ScratchFolder::read(SecondName) == ScratchFolder::read(AliasFileName), qPrintable(where));
+                if (linked >= 2)
+                    QVERIFY2(ScratchFolder::read(SecondSettingsName) == ScratchFolder::read(SettingsFileName),
+                             qPrintable(where));
                 QVERIFY2(folderEntries() == expectedEntries(linked),
                          qPrintable(where + ": " + folderEntries().join(' ')));
             }
@@ -394,12 +412,13 @@ void TestSaveFaults::shortWritesAreResumed()
 // by that load, which says so.
 void TestSaveFaults::killedAtEveryStep_data()
 {
-    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("linked");
     QTest::addColumn<bool>("halfWrites");
-    QTest::newRow("before a call") << false << false;
-    QTest::newRow("in a write") << false << true;
-    QTest::newRow("second link, before a call") << true << false;
-    QTest::newRow("second link, in a write") << true << true;
+    QTest::newRow("before a call") << 0 << false;
+    QTest::newRow("in a write") << 0 << true;
+    QTest::newRow("second link, before a call") << 1 << false;
+    QTest::newRow("second link, in a write") << 1 << true;
+    QTest::newRow("both linked, in a write") << 2 << true;
 }
 
 void TestSaveFaults::killedAtEveryStep()
@@ -407,7 +426,7 @@ void TestSaveFaults::killedAtEveryStep()
 #ifdef _WIN32
     QSKIP("Linux only: the child process that is killed mid-save is made with fork");
 #else
-    QFETCH(bool, linked);
+    QFETCH(int, linked);
     QFETCH(bool, halfWrites);
     const CleanSave &clean = this->clean(linked);
     for (int step = 1; step <= clean.calls.size() + 1; ++step) {
@@ -445,6 +464,8 @@ void TestSaveFaults::killedAtEveryStep()
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(where));
         const QByteArray left = ScratchFolder::read(AliasFileName);
         const bool leftWhole = left == OldAliases || left == clean.aliases;
+        const QByteArray leftSettings = ScratchFolder::read(SettingsFileName);
+        const bool settingsWhole = leftSettings == OldSettings || leftSettings == clean.settings;
 
         // The next start loads the files as the killed save left them.
         Scene next(false);
@@ -452,10 +473,14 @@ void TestSaveFaults::killedAtEveryStep()
         const QByteArray settingsBytes = ScratchFolder::read(SettingsFileName);
         QVERIFY2(aliases == OldAliases || aliases == clean.aliases, qPrintable(where));
         QVERIFY2(settingsBytes == OldSettings || settingsBytes == clean.settings, qPrintable(where));
-        if (linked)
+        if (linked >= 1)
             QVERIFY2(ScratchFolder::read(SecondName) == aliases, qPrintable(where));
+        if (linked >= 2)
+            QVERIFY2(ScratchFolder::read(SecondSettingsName) == settingsBytes, qPrintable(where));
         if (!leftWhole)
-            QVERIFY2(next.host.restored == QStringList{AliasFileName}, qPrintable(where));
+            QVERIFY2(next.host.restored.contains(AliasFileName), qPrintable(where));
+        if (!settingsWhole)
+            QVERIFY2(next.host.restored.contains(SettingsFileName), qPrintable(where));
         if (step > clean.calls.size()) {
             QCOMPARE(aliases, clean.aliases);
             QCOMPARE(settingsBytes, clean.settings);
@@ -503,9 +528,9 @@ void TestSaveFaults::fileSizeLimit()
 // of a child (root only).
 void TestSaveFaults::fullDisk_data()
 {
-    QTest::addColumn<bool>("linked");
-    QTest::newRow("replaced") << false;
-    QTest::newRow("second link, in place") << true;
+    QTest::addColumn<int>("linked");
+    QTest::newRow("replaced") << 0;
+    QTest::newRow("second link, in place") << 1;
 }
 
 void TestSaveFaults::fullDisk()
@@ -513,7 +538,7 @@ void TestSaveFaults::fullDisk()
 #ifdef _WIN32
     QSKIP("Linux only: a full tmpfs in a private mount namespace");
 #else
-    QFETCH(bool, linked);
+    QFETCH(int, linked);
     if (geteuid() != 0)
         QSKIP("a full tmpfs needs root (unshare -m and mount); the fault seam covers ENOSPC here");
     const pid_t child = fork();
@@ -586,7 +611,7 @@ void TestSaveFaults::leftoverBackupIsNoSecondName()
     QCOMPARE(::stat(AliasFileName, &after), 0);
     QVERIFY2(after.st_ino != before.st_ino, "a file with one name of its own was written in place");
     QCOMPARE(after.st_nlink, nlink_t(1));
-    QCOMPARE(folderEntries(), expectedEntries(false));
+    QCOMPARE(folderEntries(), expectedEntries(0));
 #endif
 }
 
@@ -665,7 +690,7 @@ void TestSaveFaults::sharedFolderOfAnotherUser()
         QCOMPARE(
             QDir(QStringLiteral("shared"))
                 .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-            expectedEntries(false));
+            expectedEntries(0));
     }
 #endif
 }
@@ -731,7 +756,7 @@ void TestSaveFaults::extendedAttributesKept()
     QCOMPARE(st.st_mode, modeBefore);
     QCOMPARE(QDir(QString::fromLatin1(folder))
                  .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-             expectedEntries(false));
+             expectedEntries(0));
 #endif
 }
 
@@ -1022,7 +1047,7 @@ void TestSaveFaults::readOnlyFolderKilledInAWrite()
                 return 70 + k;
             const QDir journals(QString::fromLocal8Bit(state) + QLatin1String("/corvisel"));
             if (!journals.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()
-                || folderEntries() != expectedEntries(false))
+                || folderEntries() != expectedEntries(0))
                 return 130 + k;
         }
         return 2;
