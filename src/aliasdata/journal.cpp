@@ -193,7 +193,9 @@ bool recoverFrom(const QString &fileName, const QString &path, const diskio::Fac
         return false;
     Descriptor journal{diskio::openForReading(journalPath)};
     if (journal.fd < 0) {
-        if (errno == ENOENT)
+        // Gone since, or another user's (whose next start puts it back;
+        // until then no save here replaces the file: see hasJournal).
+        if (errno == ENOENT || errno == EACCES || errno == EPERM)
             return false;
         failErrno("Cannot open file", journalPath, errno);
     }

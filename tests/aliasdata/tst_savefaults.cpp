@@ -220,6 +220,7 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void leftoverBackupIsNoSecondName();
+    void journalThatCannotBePutBackYet();
     void rollBackFailsToo();
     void sharedFolderOfAnotherUser();
     void extendedAttributesKept_data();
@@ -611,6 +612,54 @@ void TestSaveFaults::leftoverBackupIsNoSecondName()
     QCOMPARE(::stat(AliasFileName, &after), 0);
     QVERIFY2(after.st_ino != before.st_ino, "a file with one name of its own was written in place");
     QCOMPARE(after.st_nlink, nlink_t(1));
+    QCOMPARE(folderEntries(), expectedEntries(0));
+#endif
+}
+
+// A journal left by a stopped save whose content cannot be put back at the
+// start (the write fails): the load says so, and Save refuses the file
+// until a later start has put it back.
+void TestSaveFaults::journalThatCannotBePutBackYet()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: the journal names the file by its POSIX device and inode here");
+#else
+    ScratchFolder::write(AliasFileName, "half written\r\n");
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    struct stat st {};
+    QCOMPARE(::stat(AliasFileName, &st), 0);
+    const char journal[] = ".aliases.txt.corvisel.journal";
+    ScratchFolder::write(journal, "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
+                                      + QByteArray::number(quint64(st.st_ino)) + ' '
+                                      + QByteArray::number(OldAliases.size()) + '\n' + OldAliases);
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    diskio::setHook([](Call call, int) { return call == Call::Write ? EIO : 0; });
+    try {
+        loadAliasData(table, settings, host);
+        QFAIL("the load did not say that the file is still half written");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("its old content is not back yet")), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("(Input/output error)")), e.what());
+    }
+    diskio::setHook({});
+    QVERIFY(QFile::exists(journal));
+    table.setGuest(1, "new1");
+    try {
+        saveAliasData(table, settings, host);
+        QFAIL("a file with a journal waiting was saved over");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(AliasFileName)), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("start Corvisel again")), e.what());
+    }
+    QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("half written\r\n"));
+
+    Scene next(false); // the next start
+    QCOMPARE(next.host.restored, QStringList{AliasFileName});
+    QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
+    QVERIFY(saveAliasData(next.table, next.settings, next.host));
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
     QCOMPARE(folderEntries(), expectedEntries(0));
 #endif
 }
