@@ -237,6 +237,8 @@ void PreparedFile::replace()
             m_backup = backup;
         else if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP)
             failErrno("Cannot write file", m_target.name, errno);
+        else
+            m_unlinked = errno; // replaced without a way back
     }
     if (diskio::renameFile(m_temporary, m_target.path) != 0)
         failErrno("Cannot write file", m_target.name, errno);
@@ -299,7 +301,8 @@ QString PreparedFile::rollBack()
     if (!m_replaced)
         return QString();
     if (m_backup.isEmpty()) // the system gave the old file no second name
-        return message("Cannot write file", m_target.name, QString::fromLatin1(NotKept).arg(diskio::reason(EPERM)));
+        return message("Cannot write file", m_target.name,
+                       QString::fromLatin1(NotKept).arg(diskio::reason(m_unlinked)));
     if (diskio::renameFile(m_backup, m_target.path) == 0) {
         m_backup.clear();
         return QString();

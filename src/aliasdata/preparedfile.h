@@ -84,6 +84,7 @@ private:
     Text m_inPlaceBytes;
     std::unique_ptr<Journal> m_journal;
     int m_fd = -1;
+    int m_unlinked = 0; // why the old file got no second name
     bool m_inPlace = false;
     bool m_replaced = false;
 };
