@@ -64,7 +64,6 @@ int mayReplace(const QString &path);
 // Opened for reading without ever waiting (a FIFO or a device put in the
 // file's place opens at once and is turned away by its facts).
 int openForReading(const QString &path);
-int openForWriting(const QString &path);
 // Opened for reading and writing, to be written in place.
 int openForUpdate(const QString &path);
 // A new file beside `path`, named after it and open for writing; its name in

@@ -117,8 +117,6 @@ int mayReplace(const QString &) { return 0; }
 
 int openForReading(const QString &path) { return openNative(native(path), O_RDONLY | O_NONBLOCK | O_NOCTTY); }
 
-int openForWriting(const QString &path) { return openNative(native(path), O_WRONLY | O_NOCTTY); }
-
 int openForUpdate(const QString &path) { return openNative(native(path), O_RDWR | O_NOCTTY); }
 
 int createPrivate(const QString &path, QString *created)

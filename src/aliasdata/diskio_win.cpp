@@ -140,8 +140,6 @@ int mayReplace(const QString &path)
 
 int openForReading(const QString &path) { return openNative(path, _O_RDONLY); }
 
-int openForWriting(const QString &path) { return openNative(path, _O_WRONLY); }
-
 int openForUpdate(const QString &path) { return openNative(path, _O_RDWR); }
 
 int createTemporary(const QString &path, const Facts *like, QString *created)
