@@ -4,21 +4,26 @@
 // failed), never anything else, and no temporary file or journal is left
 // behind. aliases.txt may have a second hard link (it is then written in
 // place, under a journal), and a save that stopped in the middle may have
-// left it half written with its journal, which the load must undo.
+// left it half written with its journal, which the load must undo; a
+// journal cut short (the computer stopped before it was synced, so before
+// the file was touched) just goes.
 //
-// Input: byte 0 the step to fail, byte 1 the fault (low four bits) and the
-// layout (0x10: a second link; 0x20: a leftover journal; 0x40: that journal
-// cut short, as a computer that stopped before it was synced leaves it),
-// byte 2 the row to edit, byte 3 where the rest splits into the old
-// aliases.txt and the old meuip.txt, then the new guest's text up to the
-// first '|' and both files.
+// A lock left in the folder (empty, another computer's, or a FIFO) changes
+// nothing but this: a FIFO is reported by a first save that writes nothing,
+// and stays; a lock file goes with the save.
+//
+// Input: byte 0 the step to fail, byte 1 the fault (and, divided by 6, the
+// lock left behind; divided by 24, the layout: a second link, a journal, both,
+// a journal cut short), byte 2 the row to edit, byte 3 where the rest splits
+// into the old aliases.txt and the old meuip.txt, then the new guest's text
+// up to the first '|' and both files.
 #include <algorithm>
 #include <cerrno>
 
-#include <QDir>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
 
 #include "aliasdata/diskio.h"
 #include "fuzz_common.h"
@@ -45,10 +50,13 @@ struct Outcome {
     QByteArray aliases, settings;
 };
 
+// Writes the old files into the current folder, loads, edits, saves.
+enum LeftLock { NoLock, EmptyLock, OtherComputersLock, FifoLock };
+
+enum Layout { Plain, Linked, WithJournal, LinkedWithJournal, WithCutJournal };
+
 const char SecondName[] = "second-name.txt";
 const char JournalName[] = ".aliases.txt.corvisel.journal";
-
-enum Journal { NoJournal, WholeJournal, CutJournal };
 
 void writeBytes(const char *name, const QByteArray &bytes)
 {
@@ -57,7 +65,7 @@ void writeBytes(const char *name, const QByteArray &bytes)
 
 // What a save killed half-way through writing aliases.txt in place leaves:
 // other bytes in the file, and the journal of what it held.
-void plantJournal(const QByteArray &oldAliases, Journal journal)
+void plantJournal(const QByteArray &oldAliases, bool cut)
 {
     QByteArray torn = oldAliases;
     std::reverse(torn.begin(), torn.end());
@@ -69,32 +77,52 @@ void plantJournal(const QByteArray &oldAliases, Journal journal)
     QByteArray bytes = "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
                        + QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(oldAliases.size()) + '\n'
                        + oldAliases;
-    if (journal == CutJournal)
+    if (cut)
         bytes.chop(1);
     writeBytes(JournalName, bytes);
 }
 
-// Writes the old files into the current folder, loads, edits, saves.
-// *before: aliases.txt as the load left it.
-Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, bool linked, Journal journal, int row,
-            const QByteArray &guest, const diskio::Hook &hook, QByteArray *before)
+// *loaded: aliases.txt as the load left it.
+Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row, const QByteArray &guest,
+            LeftLock left, Layout layout, const diskio::Hook &hook, QByteArray *loaded)
 {
     emptyFolder();
     writeBytes(AliasFileName, oldAliases);
     writeBytes(SettingsFileName, oldSettings);
+    const bool linked = layout == Linked || layout == LinkedWithJournal;
     if (linked && ::link(AliasFileName, SecondName) != 0)
         abort();
-    if (journal != NoJournal)
-        plantJournal(oldAliases, journal);
+    if (layout >= WithJournal)
+        plantJournal(oldAliases, layout == WithCutJournal);
+    const char lockName[] = ".corvisel.lock";
+    if (left == EmptyLock)
+        fuzz::writeFile(lockName, nullptr, 0);
+    if (left == OtherComputersLock)
+        fuzz::writeFile(lockName, reinterpret_cast<const uint8_t *>("4242\ncorvisel\nelsewhere\n"), 24);
+    if (left == FifoLock && ::mkfifo(lockName, 0600) != 0)
+        abort();
     AliasTable table;
     Settings settings;
     fuzz::Host host;
     loadAliasData(table, settings, host);
-    *before = readAll(QString::fromLatin1(AliasFileName));
+    *loaded = readAll(QString::fromLatin1(AliasFileName));
     if (QFile::exists(QString::fromLatin1(JournalName)))
         abort(); // the load left the journal
     table.setGuest(row, guest);
     host.address = "5.1.2.3";
+    if (left == FifoLock) {
+        // The first save reports the FIFO and writes nothing.
+        try {
+            saveAliasData(table, settings, host);
+            abort();
+        } catch (const FileError &e) {
+            if (!QByteArray(e.what()).contains(lockName))
+                abort();
+        }
+        if (readAll(QString::fromLatin1(AliasFileName)) != *loaded
+            || readAll(QString::fromLatin1(SettingsFileName)) != oldSettings)
+            abort();
+    }
     Outcome out;
     diskio::setHook(hook);
     try {
@@ -104,8 +132,8 @@ Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, bool li
     diskio::setHook({});
     out.aliases = readAll(QString::fromLatin1(AliasFileName));
     out.settings = readAll(QString::fromLatin1(SettingsFileName));
-    const QStringList left = QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (left.size() != (linked ? 3 : 2))
+    const QStringList entries = QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.size() != 2 + (left == FifoLock) + linked)
         abort(); // a temporary, a journal or a lock left behind
     if (linked && readAll(QString::fromLatin1(SecondName)) != out.aliases)
         abort(); // the two names of one file differ
@@ -121,9 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir clean, faulty;
     const int step = data[0];
     const int faults[] = {ENOSPC, EIO, EFBIG, EDQUOT, diskio::ShortWrite, EPERM};
-    const int fault = faults[(data[1] & 0x0f) % 6];
-    const bool linked = data[1] & 0x10;
-    const Journal journal = data[1] & 0x20 ? (data[1] & 0x40 ? CutJournal : WholeJournal) : NoJournal;
+    const int fault = faults[data[1] % 6];
+    const LeftLock left = static_cast<LeftLock>(data[1] / 6 % 4);
+    const Layout layout = static_cast<Layout>(data[1] / 24 % 5);
     const int row = 1 + data[2] % AliasTable::LastRow;
     const QByteArray rest(reinterpret_cast<const char *>(data + 4), static_cast<qsizetype>(size - 4));
     const qsizetype bar = rest.indexOf('|');
@@ -134,20 +162,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QDir::setCurrent(clean.path());
     QByteArray loaded;
-    const Outcome expected = run(oldAliases, oldSettings, linked, journal, row, guest, {}, &loaded);
+    const Outcome expected = run(oldAliases, oldSettings, row, guest, left, layout, {}, &loaded);
     if (!expected.saved)
         abort(); // nothing failed: the save must succeed
-    // A whole journal puts the old content back; one cut short was made
-    // before the file was touched, and goes.
-    if (journal == WholeJournal && loaded != oldAliases)
+    // A whole journal puts the old content back; one cut short goes.
+    if ((layout == WithJournal || layout == LinkedWithJournal) && loaded != oldAliases)
         abort();
-    if (journal == CutJournal && loaded == oldAliases)
+    if (layout == WithCutJournal && loaded == oldAliases)
         abort();
 
     QDir::setCurrent(faulty.path());
     const Outcome got = run(
-        oldAliases, oldSettings, linked, journal, row, guest,
-        [&](diskio::Call, int n) { return n == step ? fault : 0; }, &loaded);
+        oldAliases, oldSettings, row, guest, left, layout, [&](diskio::Call, int n) { return n == step ? fault : 0; },
+        &loaded);
     // Both new after a success; after a failure both old, or both new when
     // only reading the files back failed. Never one of each, never other bytes.
     const bool bothNew = got.aliases == expected.aliases && got.settings == expected.settings;

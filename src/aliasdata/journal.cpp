@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFileInfo>
 #include <QList>
 
 #include "aliasdata/fileerror.h"
@@ -31,20 +30,28 @@ struct Descriptor {
 
 QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-// The file's path with every link resolved, so that every way to it finds
-// the same journal.
-QString canonical(const QString &path)
+// Where a name leads, links followed from the current folder, as a save
+// finds it (a relative name stays relative); empty on a link loop.
+QString resolved(const QString &fileName)
 {
-    const QFileInfo info(path);
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
+    QString path = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        diskio::Facts link;
+        QString target;
+        if (diskio::linkFactsOf(path, &link) != 0 || link.kind != diskio::Facts::Link)
+            return path;
+        if (diskio::linkTarget(path, &target) != 0)
+            return QString();
+        path = QDir::isAbsolutePath(target) ? target : folderOf(path) + target;
+    }
+    return QString();
 }
 
+// The journal beside the file at `path` (its final name, as a save uses it).
 QString besideName(const QString &path)
 {
-    const QString file = canonical(path);
-    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-    return file.left(slash + 1) + QLatin1Char('.') + file.mid(slash + 1) + QLatin1String(".corvisel.journal");
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return path.left(slash + 1) + QLatin1Char('.') + path.mid(slash + 1) + QLatin1String(".corvisel.journal");
 }
 
 // $XDG_STATE_HOME/corvisel, or ~/.local/state/corvisel; empty when neither
@@ -69,10 +76,14 @@ QString stateName(const diskio::Facts &facts)
     return folder + QStringLiteral("/journal-%1-%2").arg(facts.device).arg(facts.inode);
 }
 
-bool exists(const QString &path)
+// True when `path` is a journal of this user's: a regular file, not a link,
+// that this user owns. Another user cannot plant one to be written into a
+// file of this user's, nor block its saves with one.
+bool ownJournal(const QString &path)
 {
     diskio::Facts facts;
-    return !path.isEmpty() && diskio::factsOf(path, &facts) == 0;
+    return !path.isEmpty() && diskio::linkFactsOf(path, &facts) == 0 && facts.kind == diskio::Facts::Regular
+           && facts.owner == diskio::userId();
 }
 
 bool writeAllAt(int fd, const char *data, qint64 size, qint64 offset)
@@ -162,21 +173,18 @@ bool readHeader(int fd, Header *header)
     return device && inode && size && header->size >= 0;
 }
 
-// True when the file at `path` holds exactly `size` bytes, those of the
-// journal from `offset`.
-bool sameContent(int journal, qint64 offset, const QString &path, qint64 size)
+// True when the open file holds exactly `size` bytes, those of the journal
+// from `offset`.
+bool sameContent(int journal, qint64 offset, int file, qint64 size)
 {
     diskio::Facts facts;
-    if (diskio::factsOf(path, &facts) != 0 || facts.size != size)
-        return false;
-    Descriptor file{diskio::openForReading(path)};
-    if (file.fd < 0)
+    if (diskio::factsOf(file, &facts) != 0 || facts.size != size)
         return false;
     QByteArray old(qMin(size, ChunkSize), Qt::Uninitialized), now(old.size(), Qt::Uninitialized);
     for (qint64 done = 0; done < size;) {
         const qint64 step = qMin(size - done, ChunkSize);
         if (readFully(journal, old.data(), step, offset + done) != step
-            || readFully(file.fd, now.data(), step, done) != step
+            || readFully(file, now.data(), step, done) != step
             || memcmp(old.constData(), now.constData(), static_cast<size_t>(step)) != 0)
             return false;
         done += step;
@@ -189,9 +197,9 @@ bool sameContent(int journal, qint64 offset, const QString &path, qint64 size)
 // goes. True when the file changed.
 bool recoverFrom(const QString &fileName, const QString &path, const diskio::Facts &facts, const QString &journalPath)
 {
-    if (!exists(journalPath))
+    if (!ownJournal(journalPath))
         return false;
-    Descriptor journal{diskio::openForReading(journalPath)};
+    Descriptor journal{diskio::openForReading(journalPath, false)};
     if (journal.fd < 0) {
         // Gone since, or another user's (whose next start puts it back;
         // until then no save here replaces the file: see hasJournal).
@@ -206,13 +214,19 @@ bool recoverFrom(const QString &fileName, const QString &path, const diskio::Fac
     // A journal of a file that was replaced since, or one cut short by
     // the computer stopping before it was synced (so before the file was
     // touched), has nothing to put back.
-    const bool valid = diskio::factsOf(journal.fd, &journalFacts) == 0 && readHeader(journal.fd, &header)
-                       && header.device == facts.device && header.inode == facts.inode
-                       && journalFacts.size == header.length + header.size;
+    const bool valid = diskio::factsOf(journal.fd, &journalFacts) == 0 && journalFacts.owner == diskio::userId()
+                       && readHeader(journal.fd, &header) && header.device == facts.device
+                       && header.inode == facts.inode && journalFacts.size == header.length + header.size;
+    // The file itself, on an open descriptor: still the journal's file?
+    const auto same = [&](int fd) {
+        diskio::Facts now;
+        return fd >= 0 && diskio::factsOf(fd, &now) == 0 && now.device == header.device && now.inode == header.inode;
+    };
     bool changed = false;
-    if (valid && !sameContent(journal.fd, header.length, path, header.size)) {
+    Descriptor reading{valid ? diskio::openForReading(path, false) : -1};
+    if (same(reading.fd) && !sameContent(journal.fd, header.length, reading.fd, header.size)) {
         Descriptor file{diskio::openForUpdate(path)};
-        const bool restored = file.fd >= 0 && copyBytes(journal.fd, header.length, file.fd, 0, header.size)
+        const bool restored = same(file.fd) && copyBytes(journal.fd, header.length, file.fd, 0, header.size)
                               && diskio::truncateFile(file.fd, header.size) == 0 && diskio::syncData(file.fd) == 0;
         if (!restored)
             fail("Cannot write file", fileName,
@@ -227,11 +241,11 @@ bool recoverFrom(const QString &fileName, const QString &path, const diskio::Fac
 } // namespace
 
 Journal::Journal(const QString &name, const QString &path, int fd, const diskio::Facts &facts)
-    : m_path(path), m_size(facts.size)
+    : m_path(path), m_device(facts.device), m_inode(facts.inode), m_size(facts.size)
 {
     m_journal = besideName(path);
     QString temporary;
-    int journal = diskio::createPrivate(canonical(path), &temporary);
+    int journal = diskio::createPrivate(path, &temporary);
     if (journal < 0 && (errno == EACCES || errno == EPERM)) {
         // A folder that takes no new file: the user's state folder.
         const int error = errno;
@@ -284,6 +298,12 @@ bool Journal::restore()
     if (!m_live)
         return true;
     Descriptor file{diskio::openForUpdate(m_path)};
+    diskio::Facts now;
+    if (file.fd >= 0 && (diskio::factsOf(file.fd, &now) != 0 || now.device != m_device || now.inode != m_inode)) {
+        diskio::discard(file.fd); // another file at the name since: not this one
+        file.fd = -1;
+        errno = ENOENT;
+    }
     Descriptor reopened{m_fd >= 0 ? -1 : diskio::openForReading(m_journal)};
     const int journal = m_fd >= 0 ? m_fd : reopened.fd;
     if (file.fd >= 0 && journal >= 0 && copyBytes(journal, m_header, file.fd, 0, m_size)
@@ -316,23 +336,24 @@ bool Journal::remove()
 
 bool hasJournal(const QString &path)
 {
-    if (exists(besideName(path)))
+    if (ownJournal(besideName(path)))
         return true;
     diskio::Facts facts;
-    return diskio::factsOf(path, &facts) == 0 && exists(stateName(facts));
+    return diskio::factsOf(path, &facts) == 0 && ownJournal(stateName(facts));
 }
 
 bool recoverJournal(const QString &fileName)
 {
-    const QString path = absolute(fileName);
+    const QString path = resolved(fileName);
     diskio::Facts facts;
-    if (diskio::factsOf(path, &facts) != 0 || facts.kind != diskio::Facts::Regular)
+    if (path.isEmpty() || diskio::factsOf(path, &facts) != 0 || facts.kind != diskio::Facts::Regular)
         return false;
     const QString other = stateName(facts);
     bool changed = recoverFrom(fileName, path, facts, besideName(path));
     if (!other.isEmpty() && recoverFrom(fileName, path, facts, other))
         changed = true;
-    if (!other.isEmpty() && exists(folderOf(other)))
+    diskio::Facts folder;
+    if (!other.isEmpty() && diskio::factsOf(folderOf(other), &folder) == 0)
         diskio::removeTemporaries(other);
     return changed;
 }

@@ -43,6 +43,8 @@ public:
 private:
     QString m_path;
     QString m_journal;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
     int m_fd = -1;
     qint64 m_header = 0;
     qint64 m_size = 0;

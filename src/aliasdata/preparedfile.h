@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "aliasdata/diskio.h"
+#include "aliasdata/filereading.h"
 #include "aliasdata/journal.h"
 #include "texts/text.h"
 
@@ -29,15 +30,19 @@ struct Target {
     QString name; // as the program names it
     QString path; // what is really replaced: a link is followed
     bool exists = false;
+    bool viaLink = false; // the name is a link to path
     diskio::Facts facts;
     bool changed = false; // by someone else since it was loaded or saved
 };
 
 // Checks a file before a save: it must have loaded, be a regular file the
 // user may read and write and replace, in a folder that exists, with no
-// journal of a stopped save waiting. Removes what earlier saves left beside
-// it first. Throws FileError.
-Target inspect(const QString &fileName);
+// journal of a stopped save waiting; what earlier saves left beside it is
+// removed first. `loaded` is what the last load or save found: the file
+// counts as changed unless it is still that file (device, inode, reached
+// through a link or not) with that content, seen on an open descriptor; a
+// file deleted since counts as changed too. Throws FileError.
+Target inspect(const QString &fileName, const FileRecord &loaded);
 
 // A file ready to replace its target: written in full to a temporary file
 // beside it, with the target's extended attributes; or, for a file with
