@@ -59,6 +59,7 @@ public:
     void applySkin() override { ApplySkin(); }
     void applyLanguage() override { ApplyLanguage(); }
     bool confirmOverwrite(const QStringList &fileNames) override;
+    void filesRestored(const QStringList &fileNames) override;
 
 public slots:
     // The handlers. Each one runs through the error box: an error ends the
