@@ -159,16 +159,20 @@ class Events:
         elif event.type.startswith("object:state-changed:checked") and event.detail1 == 1:
             self.checked.append(entry)
 
-    def next_focus(self, press_key):
-        """Presses a key; the object that then reports being focused."""
+    def next_focus(self, press_key, role, name):
+        """Presses a key; the object that then reports being focused, once
+        it is the one expected (several may come in turn: the flags' group,
+        then the marked flag), or the last one when the wait runs out."""
         before = len(self.focused)
         key(press_key)
-        if not wait_for(lambda: len(self.focused) > before, EVENT_LIMIT):
-            return None
-        # Several may come at once (the flags' group, then the marked flag):
-        # the last one is where the focus is.
-        pump(0.3)
-        return self.focused[-1]
+
+        def arrived():
+            if len(self.focused) == before:
+                return False
+            last = self.focused[-1]
+            return last[0] == role and last[1] == name
+        wait_for(arrived, EVENT_LIMIT)
+        return self.focused[-1] if len(self.focused) > before else None
 
 
 def find_application(process):
@@ -242,7 +246,7 @@ def check_tab_order(events, frame, lang, t):
         (pyatspi.ROLE_PUSH_BUTTON, lang["save"]),
     ]
     for role, name in expected:
-        got = events.next_focus("Tab")
+        got = events.next_focus("Tab", role, name)
         ok = got is not None and got[0] == role and got[1] == name and pyatspi.STATE_FOCUSED in got[2]
         check(ok, "%s: Tab focuses %s %r (got %s)" % (t, str(role), name,
                                                         (str(got[0]), got[1]) if got else None))
@@ -252,12 +256,12 @@ def check_flags(events, frame, lang, t):
     # Shift+Tab back to the flags, then the arrows move the focused flag and
     # Space checks it.
     code = t_code(t)
-    got = events.next_focus("shift+Tab")
+    got = events.next_focus("shift+Tab", pyatspi.ROLE_RADIO_BUTTON, FLAGS[code - 1])
     check(got is not None and got[0] == pyatspi.ROLE_RADIO_BUTTON and got[1] == FLAGS[code - 1]
           and pyatspi.STATE_CHECKED in got[2],
           "%s: Shift+Tab back to the checked flag %r (got %s)" % (t, FLAGS[code - 1], got and got[1]))
     arrow, target = ("Right", code) if code < 3 else ("Left", code - 2)
-    got = events.next_focus(arrow)
+    got = events.next_focus(arrow, pyatspi.ROLE_RADIO_BUTTON, FLAGS[target])
     check(got is not None and got[0] == pyatspi.ROLE_RADIO_BUTTON and got[1] == FLAGS[target]
           and pyatspi.STATE_FOCUSED in got[2] and pyatspi.STATE_CHECKED not in got[2],
           "%s: %s focuses %r, not checked yet (got %s)" % (t, arrow, FLAGS[target], got and got[1]))
