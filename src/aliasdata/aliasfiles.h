@@ -35,6 +35,17 @@ public:
         (void)fileNames;
         return false;
     }
+    // Every text of the host that a later save may write, including texts
+    // it keeps to bring back (a field's undo history): long lines stay
+    // mapped while any of them points into their mapping.
+    virtual QList<Text> heldTexts() const { return {localAddress()}; }
+    // A save wrote `done` of its `total` bytes. The host may show it and let
+    // its windows paint, but must change nothing that is saved.
+    virtual void saveProgress(qint64 done, qint64 total)
+    {
+        (void)done;
+        (void)total;
+    }
 };
 
 // LoadAliasData and SaveAliasData. Both throw FileError.

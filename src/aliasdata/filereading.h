@@ -34,14 +34,13 @@ QHash<QString, FileRecord> &fileRecords();
 QByteArray hashOf(int fd, qint64 size);
 
 // Reads at most maxLines lines of a file without holding more of it than
-// those lines. Returns false when the file does not exist; throws FileError
-// when it exists but cannot be read.
-bool readLines(const QString &fileName, int maxLines, QList<Text> *lines);
-
-// readLines that records what it found, or that the file cannot be used.
-// Lines over 8 MiB may stay in a mapping of the file; the position of their
-// first space (-1: none) goes into *firstSpaces by line index.
+// those lines, and records what it found, or that the file cannot be used.
+// Returns false when the file does not exist; throws FileError when it
+// exists but cannot be read. Lines over 8 MiB may stay in a mapping of the
+// file; the position of their first space (-1: none) goes into
+// *firstSpaces by line index. What follows the maxLines-th line goes into
+// *rest as it is (mapped when long; empty when nothing follows).
 bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines,
-                 QHash<qsizetype, qint64> *firstSpaces = nullptr);
+                 QHash<qsizetype, qint64> *firstSpaces = nullptr, Text *rest = nullptr);
 
 } // namespace corvisel

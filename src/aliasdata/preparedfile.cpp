@@ -7,6 +7,7 @@
 
 #include "aliasdata/fileerror.h"
 #include "aliasdata/filereading.h"
+#include "aliasdata/mapping.h"
 
 namespace corvisel {
 
@@ -34,24 +35,70 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
+// A long piece in steps of this size, so that a long save can show how far
+// it got.
+constexpr qint64 StepSize = 32 * 1024 * 1024;
+
+// A piece that lies in a mapping is copied from its file by the system,
+// never read through memory; where the system cannot copy, it is written.
+// Fails with EIO when the file ends before the piece does (another program
+// cut it short).
+bool writePiece(int fd, const Text &piece, const Content &content)
+{
+    int source = -1;
+    qint64 from = 0;
+    bool copying = mapping::fileSpan(piece, &source, &from);
+    qint64 done = 0;
+    while (done < piece.size()) {
+        const qint64 step = qMin(piece.size() - done, StepSize);
+        if (copying) {
+            const ssize_t copied = diskio::copyRange(source, from + done, fd, static_cast<size_t>(step));
+            if (copied > 0) {
+                done += copied;
+                if (content.written)
+                    content.written(copied);
+                continue;
+            }
+            if (copied == 0) {
+                errno = EIO;
+                return false;
+            }
+            if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
+                return false;
+            copying = false;
+        }
+        if (!writeAll(fd, piece.constData() + done, step))
+            return false;
+        done += step;
+        if (content.written)
+            content.written(step);
+    }
+    return true;
+}
+
 bool writeContent(int fd, const Content &content)
 {
     QByteArray buffer;
     buffer.reserve(ChunkSize);
+    const auto flush = [&] {
+        if (!writeAll(fd, buffer.constData(), buffer.size()))
+            return false;
+        if (content.written && !buffer.isEmpty())
+            content.written(buffer.size());
+        buffer.clear();
+        return true;
+    };
     for (const Text &piece : content.pieces) {
-        if (buffer.size() + piece.size() > ChunkSize) {
-            if (!writeAll(fd, buffer.constData(), buffer.size()))
-                return false;
-            buffer.clear();
-        }
+        if (buffer.size() + piece.size() > ChunkSize && !flush())
+            return false;
         if (piece.size() >= ChunkSize) {
-            if (!writeAll(fd, piece.constData(), piece.size()))
+            if (!writePiece(fd, piece, content))
                 return false;
         } else {
             buffer.append(piece);
         }
     }
-    return writeAll(fd, buffer.constData(), buffer.size());
+    return flush();
 }
 
 // Where a name leads, links followed; fails on a link loop.

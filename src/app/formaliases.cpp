@@ -1,6 +1,8 @@
 #include "app/formaliases.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -149,7 +151,39 @@ void TFormAliases::setLocalAddress(const Text &text) { mscMeuIP->setText1252(tex
 
 void TFormAliases::LoadAliasData() { loadAliasData(m_table, settings(), *this); }
 
-bool TFormAliases::SaveAliasData() { return saveAliasData(m_table, settings(), *this); }
+bool TFormAliases::SaveAliasData()
+{
+    m_saveClock.start();
+    struct Finish {
+        QPointer<QProgressDialog> &progress;
+        ~Finish() { delete progress; }
+    } finish{m_saveProgress};
+    return saveAliasData(m_table, settings(), *this);
+}
+
+QList<Text> TFormAliases::heldTexts() const { return {mscMeuIP->text1252(), mscMeuIP->longText()}; }
+
+void TFormAliases::saveProgress(qint64 done, qint64 total)
+{
+    // Shown once the save has lasted a second; meanwhile the windows paint,
+    // but take no input.
+    if (!m_saveProgress && m_saveClock.isValid() && m_saveClock.elapsed() >= 1000) {
+        m_saveProgress = new QProgressDialog(this);
+        m_saveProgress->setWindowTitle(toUi(texts::appTitle()));
+        m_saveProgress->setLabelText(toUi(texts::savingProgress(settings().languageCode)));
+        m_saveProgress->setCancelButton(nullptr);
+        m_saveProgress->setWindowModality(Qt::WindowModal);
+        m_saveProgress->setRange(0, 1000);
+        m_saveProgress->setMinimumDuration(0);
+        m_saveProgress->setAutoClose(false);
+        m_saveProgress->setAutoReset(false);
+        m_saveProgress->show();
+    }
+    if (!m_saveProgress)
+        return;
+    m_saveProgress->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 bool TFormAliases::confirmOverwrite(const QStringList &fileNames)
 {
@@ -211,6 +245,8 @@ void TFormAliases::FormCreate()
 {
     runHandler([this] {
         LoadAliasData();
+        if (!m_table.hiddenLines().isEmpty())
+            MessageBox::plain(texts::hiddenLinesNotice(settings().languageCode, Text(AliasFileName)));
         platform().startSockets();
         if (needsDetection(mscMeuIP->text1252()))
             DetectLocalAddress();

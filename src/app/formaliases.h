@@ -6,12 +6,16 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/aliastable.h"
 #include "aliasdata/settings.h"
 #include "ui_formaliases.h"
+
+class QProgressDialog;
 
 namespace corvisel {
 
@@ -59,6 +63,8 @@ public:
     void applySkin() override { ApplySkin(); }
     void applyLanguage() override { ApplyLanguage(); }
     bool confirmOverwrite(const QStringList &fileNames) override;
+    QList<Text> heldTexts() const override;
+    void saveProgress(qint64 done, qint64 total) override;
 
 public slots:
     // The handlers. Each one runs through the error box: an error ends the
@@ -92,6 +98,9 @@ private:
     AliasGridDelegate *m_gridDelegate = nullptr;
     int m_tag = Unchanged;
     bool m_placed = false;
+    // A save that lasts shows its progress.
+    QElapsedTimer m_saveClock;
+    QPointer<QProgressDialog> m_saveProgress;
 };
 
 // Runs a handler's body; an error that escapes it is shown in the error box

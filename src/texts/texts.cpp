@@ -31,6 +31,8 @@ enum Id {
     LocalAddressWithoutPrefix,
     NoFreeRow,
     FileChangedQuestion,
+    HiddenLinesNotice,
+    SavingProgress,
     // The same in every language.
     GuestAlreadyListed,
     NoFreeDestination,
@@ -93,6 +95,12 @@ constexpr Row Rows[] = {
     {FileChangedQuestion, "O arquivo %1 foi alterado por outro programa depois de lido. Sobrescrever ?",
      "El archivo %1 fue cambiado por otro programa después de leído. Sobrescribir ?",
      "The file %1 was changed by another program since it was read. Overwrite ?"},
+    {HiddenLinesNotice,
+     "O arquivo %1 tem mais de 99 linhas: a tabela mostra as 99 primeiras e as demais são gravadas de volta como estão",
+     "El archivo %1 tiene más de 99 líneas: la tabla muestra las 99 primeras y las demás se graban de vuelta como "
+     "están",
+     "The file %1 has more than 99 lines: the table shows the first 99 and the others are written back as they are"},
+    {SavingProgress, "Gravando os arquivos...", "Grabando los archivos...", "Saving the files..."},
 
     {GuestAlreadyListed, "IP Convidado %1 já consta na lista"},
     {NoFreeDestination, "IP não Registrado, verifique colisões"},
@@ -197,6 +205,12 @@ Text fileChangedQuestion(LanguageCode code, const Text &fileNames)
 {
     return withPieces(text(FileChangedQuestion, code), fileNames);
 }
+
+Text hiddenLinesNotice(LanguageCode code, const Text &fileName)
+{
+    return withPieces(text(HiddenLinesNotice, code), fileName);
+}
+Text savingProgress(LanguageCode code) { return text(SavingProgress, code); }
 
 Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
 Text noFreeDestination() { return text(NoFreeDestination); }

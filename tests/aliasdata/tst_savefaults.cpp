@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QProcess>
 
 #ifndef _WIN32
 #include <sched.h>
@@ -137,6 +138,8 @@ private slots:
     void hardLinksOwnerAndPermissionsKept();
     void readOnlyFolderWritesInPlace();
     void longLineFileShortenedByAnotherProgram();
+    void longLineCutBySecondProcess_data();
+    void longLineCutBySecondProcess();
 
 private:
     CleanSave m_clean;
@@ -638,6 +641,56 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     }
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("5.0.0.1 5."));
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+#endif
+}
+
+// Another process cuts the file of a mapped line after the load and before
+// the save, which reads the cut pages for the first time: the save fails
+// with the "shortened" error and writes nothing, whether the cut part lies in
+// whole pages (the guard's zeros) or in the last page (zeros without a
+// signal).
+void TestSaveFaults::longLineCutBySecondProcess_data()
+{
+    QTest::addColumn<QByteArray>("aliases");
+    QTest::addColumn<qint64>("cutTo");
+    const QByteArray head("5.0.0.1 5.0.0.9\r\n");
+    const QByteArray guest(20 << 20, '7');
+    QTest::newRow("cut inside a 20 MiB guest") << head + guest + " 5.0.0.2\r\n" << qint64(10 << 20);
+    const QByteArray line = QByteArray(9 << 20, '8') + " 5.0.0.1";
+    QTest::newRow("cut 4 bytes into the destination") << head + line + "\r\n" << qint64(head.size() + line.size() - 3);
+}
+
+void TestSaveFaults::longLineCutBySecondProcess()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, not in a mapping of the file");
+#else
+    QFETCH(QByteArray, aliases);
+    QFETCH(qint64, cutTo);
+    ScratchFolder::write(AliasFileName, aliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    loadAliasData(table, settings, host);
+    QCOMPARE(table.guest(1), Text("5.0.0.1"));
+    QVERIFY(table.guest(2).size() > 8 << 20);
+    QCOMPARE(QProcess::execute(QStringLiteral("truncate"), {QStringLiteral("-s"), QString::number(cutTo),
+                                                            QDir::current().absoluteFilePath(AliasFileName)}),
+             0);
+    host.overwriteAnswer = true; // the size changed: the save asks, and is told to go on
+    try {
+        saveAliasData(table, settings, host);
+        QFAIL("a line with lost bytes was saved");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                     QStringLiteral("Cannot write file \"%1\". Another program shortened it")
+                         .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(AliasFileName)))),
+                 e.what());
+    }
+    QCOMPARE(ScratchFolder::read(AliasFileName), aliases.left(cutTo));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+    QCOMPARE(folderEntries(), QStringList({AliasFileName, SettingsFileName}));
 #endif
 }
 

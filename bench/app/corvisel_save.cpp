@@ -1,0 +1,56 @@
+// Corvisel's own start-up sequence; once the main window is shown, one
+// press of Save, then the end. The time the press took (the save and the
+// load that follows it), in milliseconds, goes into save-time.txt in the
+// current folder.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/app.h"
+#include "app/formaliases.h"
+#include "platform/fakeplatform.h"
+
+namespace {
+
+class SaveWhenShown : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Expose) {
+            auto *window = qobject_cast<QWindow *>(watched);
+            if (window && window->isExposed()) {
+                m_done = true;
+                QTimer::singleShot(0, qApp, [] {
+                    QElapsedTimer clock;
+                    clock.start();
+                    if (corvisel::FormAliases)
+                        corvisel::FormAliases->btnGravarClick();
+                    const qint64 ms = clock.elapsed();
+                    QFile out(QStringLiteral("save-time.txt"));
+                    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        out.write(QByteArray::number(ms));
+                    QCoreApplication::exit(
+                        corvisel::FormAliases && corvisel::FormAliases->changeState() == corvisel::Saved ? 0 : 1);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    corvisel::FakePlatform platform; // answers 5.1.2.3, opens and sounds nothing
+    SaveWhenShown save;
+    app.installEventFilter(&save);
+    return corvisel::runCorvisel(app);
+}
