@@ -66,23 +66,26 @@ bool measure(const std::string &app, int rounds, Figures *out)
     return true;
 }
 
-// The median time of a press of Save, as corvisel_save reports it.
-bool measureSave(const std::string &app, int rounds, double *ms)
+// The median time and processor time of a press of Save, as corvisel_save
+// reports them.
+bool measureSave(const std::string &app, int rounds, double *ms, double *cpuMs)
 {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int i = 0; i < rounds; ++i) {
         if (!runOnce(app).ok)
             return false;
         FILE *in = std::fopen("save-time.txt", "r");
-        double t = 0;
-        const bool read = in && std::fscanf(in, "%lf", &t) == 1;
+        double t = 0, c = 0;
+        const bool read = in && std::fscanf(in, "%lf %lf", &t, &c) == 2;
         if (in)
             std::fclose(in);
         if (!read)
             return false;
         times.push_back(t);
+        cpu.push_back(c);
     }
     *ms = median(times);
+    *cpuMs = median(cpu);
     return true;
 }
 
@@ -108,9 +111,9 @@ int main(int argc, char *argv[])
     ok = ok && writeLine("meuip.txt", GiB) && measure(app, rounds, &both);
     ok = ok && unlink("aliases.txt") == 0 && measure(app, rounds, &settings);
     // A guest and an address of 1 GiB each, saved (and loaded back).
-    double saveMs = 0;
+    double saveMs = 0, saveCpuMs = 0;
     ok = ok && writeLine("aliases.txt", GiB, " 5.1.2.1\r\n") && writeLine("meuip.txt", GiB, "\r\n3\r\n\r\n0\r\n")
-         && measureSave(dir + "/corvisel_save", std::min(rounds, 3), &saveMs);
+         && measureSave(dir + "/corvisel_save", std::min(rounds, 3), &saveMs, &saveCpuMs);
     unlink("aliases.txt");
     unlink("meuip.txt");
     unlink("save-time.txt");
@@ -126,7 +129,10 @@ int main(int argc, char *argv[])
     // The processor time does not grow when other work shares the machine.
     std::printf("startup_cpu_time_empty_folder: %.1f ms (goal: reference)\n", empty.cpuMs);
     std::printf("startup_cpu_time_1gib_line_both: %.1f ms (goal: under 2000 ms)\n", both.cpuMs);
+    // Both files are written in full and synced before they replace the old
+    // ones: 2 GiB must reach the disk, so the disk's speed bounds this time.
     std::printf("save_time_two_1gib_lines: %.1f ms (goal: under 5000 ms, a progress bar after 1 s)\n", saveMs);
+    std::printf("save_cpu_time_two_1gib_lines: %.1f ms (goal: reference)\n", saveCpuMs);
     std::printf("peak_memory_empty_folder: %.1f MiB (goal: reference)\n", empty.mib);
     std::printf("peak_memory_above_empty_1gib_line_aliases: %.1f MiB (goal: under 100 MB)\n", aliases.mib - empty.mib);
     std::printf("peak_memory_above_empty_1gib_line_meuip: %.1f MiB (goal: under 100 MB)\n", settings.mib - empty.mib);

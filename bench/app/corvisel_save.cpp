@@ -1,7 +1,9 @@
 // Corvisel's own start-up sequence; once the main window is shown, one
 // press of Save, then the end. The time the press took (the save and the
-// load that follows it), in milliseconds, goes into save-time.txt in the
-// current folder.
+// load that follows it) and the processor time it used, in milliseconds, go
+// into save-time.txt in the current folder.
+#include <ctime>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +15,13 @@
 #include "platform/fakeplatform.h"
 
 namespace {
+
+double processorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 class SaveWhenShown : public QObject
 {
@@ -26,12 +35,14 @@ public:
                 QTimer::singleShot(0, qApp, [] {
                     QElapsedTimer clock;
                     clock.start();
+                    const double cpuBefore = processorMs();
                     if (corvisel::FormAliases)
                         corvisel::FormAliases->btnGravarClick();
                     const qint64 ms = clock.elapsed();
+                    const double cpuMs = processorMs() - cpuBefore;
                     QFile out(QStringLiteral("save-time.txt"));
                     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                        out.write(QByteArray::number(ms));
+                        out.write(QByteArray::number(ms) + ' ' + QByteArray::number(cpuMs, 'f', 1));
                     QCoreApplication::exit(
                         corvisel::FormAliases && corvisel::FormAliases->changeState() == corvisel::Saved ? 0 : 1);
                 });

@@ -67,8 +67,9 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     // file is never replaced by a save: see inspect).
     std::exception_ptr settingsError;
     QList<Text> lines;
+    const auto reading = [&host] { host.stillLoading(); };
     try {
-        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines)) {
+        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr, nullptr, reading)) {
             if (lines.isEmpty())
                 lines.append(Text()); // an empty file reads as one empty line
             const auto line = [&lines](int number) -> const Text * {
@@ -113,7 +114,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
     QHash<qsizetype, qint64> firstSpaces; // of the lines left in a mapping
     Text hidden;                          // the lines past the rows
-    const bool found = readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces, &hidden);
+    const bool found =
+        readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces, &hidden, reading);
     table.setHiddenLines(hidden);
     if (found) {
         int row = AliasTable::FirstGuestRow;

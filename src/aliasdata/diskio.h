@@ -76,6 +76,10 @@ ssize_t writeSome(int fd, const void *buffer, size_t size);
 // EOPNOTSUPP when the system cannot copy between these two files.
 ssize_t copyRange(int from, qint64 offset, int to, size_t size);
 int syncData(int fd);
+// Starts writing [offset, offset + size) of the file to disk without
+// waiting, so that a long write's sync finds little left to do. A hint only:
+// no error, no seam.
+void startWriteback(int fd, qint64 offset, qint64 size);
 // Replaces `to` in one step.
 int renameFile(const QString &from, const QString &to);
 int linkFile(const QString &from, const QString &to);

@@ -128,6 +128,8 @@ ssize_t copyRange(int from, qint64 offset, int to, size_t size)
     });
 }
 
+void startWriteback(int fd, qint64 offset, qint64 size) { ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE); }
+
 int syncData(int fd)
 {
     if (ask(Call::Sync))

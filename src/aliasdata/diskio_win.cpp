@@ -198,6 +198,8 @@ ssize_t writeSome(int fd, const void *buffer, size_t size)
     });
 }
 
+void startWriteback(int, qint64, qint64) {}
+
 int syncData(int fd)
 {
     if (ask(Call::Sync))

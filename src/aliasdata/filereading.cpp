@@ -44,7 +44,7 @@ FileRecord recordOf(int fd, const diskio::Facts &facts)
 }
 
 bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, FileRecord *record,
-                   QHash<qsizetype, qint64> *firstSpaces, Text *rest)
+                   QHash<qsizetype, qint64> *firstSpaces, Text *rest, const std::function<void()> &tick)
 {
     lines->clear();
     *record = FileRecord();
@@ -74,7 +74,9 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
 
     LineSplitter splitter(maxLines, DeferLimit);
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
-    while (!splitter.done()) {
+    for (qint64 chunks = 1; !splitter.done(); ++chunks) {
+        if (tick && chunks % 16 == 0) // every mebibyte
+            tick();
         const ssize_t got = diskio::readSome(file.fd, chunk.data(), ChunkSize);
         if (got < 0)
             failErrno("Cannot read file", fileName, errno);
@@ -166,11 +168,11 @@ QByteArray hashOf(int fd, qint64 size)
 }
 
 bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines, QHash<qsizetype, qint64> *firstSpaces,
-                 Text *rest)
+                 Text *rest, const std::function<void()> &tick)
 {
     FileRecord record;
     try {
-        const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces, rest);
+        const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces, rest, tick);
         fileRecords().insert(absolute(fileName), record);
         return found;
     } catch (...) {

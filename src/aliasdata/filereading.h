@@ -3,6 +3,8 @@
 // memory than those lines, and a record of what was found on disk, which a
 // later save compares with what is there before it replaces the file.
 
+#include <functional>
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -39,8 +41,10 @@ QByteArray hashOf(int fd, qint64 size);
 // exists but cannot be read. Lines over 8 MiB may stay in a mapping of the
 // file; the position of their first space (-1: none) goes into
 // *firstSpaces by line index. What follows the maxLines-th line goes into
-// *rest as it is (mapped when long; empty when nothing follows).
+// *rest as it is (mapped when long; empty when nothing follows). `tick` is
+// called after every mebibyte read.
 bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines,
-                 QHash<qsizetype, qint64> *firstSpaces = nullptr, Text *rest = nullptr);
+                 QHash<qsizetype, qint64> *firstSpaces = nullptr, Text *rest = nullptr,
+                 const std::function<void()> &tick = {});
 
 } // namespace corvisel

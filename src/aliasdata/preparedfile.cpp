@@ -43,32 +43,33 @@ constexpr qint64 StepSize = 32 * 1024 * 1024;
 // never read through memory; where the system cannot copy, it is written.
 // Fails with EIO when the file ends before the piece does (another program
 // cut it short).
-bool writePiece(int fd, const Text &piece, const Content &content)
+bool writePiece(int fd, qint64 at, const Text &piece, const Content &content)
 {
     int source = -1;
     qint64 from = 0;
     bool copying = mapping::fileSpan(piece, &source, &from);
     qint64 done = 0;
     while (done < piece.size()) {
-        const qint64 step = qMin(piece.size() - done, StepSize);
+        qint64 step = qMin(piece.size() - done, StepSize);
         if (copying) {
             const ssize_t copied = diskio::copyRange(source, from + done, fd, static_cast<size_t>(step));
-            if (copied > 0) {
-                done += copied;
-                if (content.written)
-                    content.written(copied);
-                continue;
-            }
             if (copied == 0) {
                 errno = EIO;
                 return false;
             }
-            if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
-                return false;
-            copying = false;
-        }
-        if (!writeAll(fd, piece.constData() + done, step))
+            if (copied < 0) {
+                if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
+                    return false;
+                copying = false;
+                continue;
+            }
+            step = copied;
+        } else if (!writeAll(fd, piece.constData() + done, step)) {
             return false;
+        }
+        // The disk gets each step while the next is made, so that the sync
+        // at the end finds little left to do.
+        diskio::startWriteback(fd, at + done, step);
         done += step;
         if (content.written)
             content.written(step);
@@ -80,9 +81,11 @@ bool writeContent(int fd, const Content &content)
 {
     QByteArray buffer;
     buffer.reserve(ChunkSize);
+    qint64 at = 0; // bytes written so far
     const auto flush = [&] {
         if (!writeAll(fd, buffer.constData(), buffer.size()))
             return false;
+        at += buffer.size();
         if (content.written && !buffer.isEmpty())
             content.written(buffer.size());
         buffer.clear();
@@ -92,8 +95,9 @@ bool writeContent(int fd, const Content &content)
         if (buffer.size() + piece.size() > ChunkSize && !flush())
             return false;
         if (piece.size() >= ChunkSize) {
-            if (!writePiece(fd, piece, content))
+            if (!writePiece(fd, at, piece, content))
                 return false;
+            at += piece.size();
         } else {
             buffer.append(piece);
         }

@@ -154,10 +154,16 @@ void TFormAliases::LoadAliasData() { loadAliasData(m_table, settings(), *this); 
 bool TFormAliases::SaveAliasData()
 {
     m_saveClock.start();
+    m_lastPaint.invalidate();
+    m_saving = true;
     struct Finish {
-        QPointer<QProgressDialog> &progress;
-        ~Finish() { delete progress; }
-    } finish{m_saveProgress};
+        TFormAliases &window;
+        ~Finish()
+        {
+            delete window.m_saveProgress;
+            window.m_saving = false;
+        }
+    } finish{*this};
     return saveAliasData(m_table, settings(), *this);
 }
 
@@ -166,13 +172,12 @@ QList<Text> TFormAliases::heldTexts() const { return {mscMeuIP->text1252(), mscM
 void TFormAliases::saveProgress(qint64 done, qint64 total)
 {
     // Shown once the save has lasted a second; meanwhile the windows paint,
-    // but take no input.
+    // but take no input (a modal dialog would take it in setValue).
     if (!m_saveProgress && m_saveClock.isValid() && m_saveClock.elapsed() >= 1000) {
         m_saveProgress = new QProgressDialog(this);
         m_saveProgress->setWindowTitle(toUi(texts::appTitle()));
         m_saveProgress->setLabelText(toUi(texts::savingProgress(settings().languageCode)));
         m_saveProgress->setCancelButton(nullptr);
-        m_saveProgress->setWindowModality(Qt::WindowModal);
         m_saveProgress->setRange(0, 1000);
         m_saveProgress->setMinimumDuration(0);
         m_saveProgress->setAutoClose(false);
@@ -182,6 +187,16 @@ void TFormAliases::saveProgress(qint64 done, qint64 total)
     if (!m_saveProgress)
         return;
     m_saveProgress->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    stillLoading();
+}
+
+void TFormAliases::stillLoading()
+{
+    // Only while a save shows its progress (reading its files back too),
+    // and not more often than the screen needs.
+    if (!m_saveProgress || (m_lastPaint.isValid() && m_lastPaint.elapsed() < 20))
+        return;
+    m_lastPaint.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -335,7 +350,15 @@ void TFormAliases::FormClose(QCloseEvent *event)
 
 // --- Window events ---------------------------------------------------------
 
-void TFormAliases::closeEvent(QCloseEvent *event) { FormClose(event); }
+void TFormAliases::closeEvent(QCloseEvent *event)
+{
+    // A long save lets the window paint: a close asked meanwhile is refused.
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
+    FormClose(event);
+}
 
 void TFormAliases::showEvent(QShowEvent *event)
 {

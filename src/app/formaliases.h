@@ -65,6 +65,7 @@ public:
     bool confirmOverwrite(const QStringList &fileNames) override;
     QList<Text> heldTexts() const override;
     void saveProgress(qint64 done, qint64 total) override;
+    void stillLoading() override;
 
 public slots:
     // The handlers. Each one runs through the error box: an error ends the
@@ -100,7 +101,9 @@ private:
     bool m_placed = false;
     // A save that lasts shows its progress.
     QElapsedTimer m_saveClock;
+    QElapsedTimer m_lastPaint;
     QPointer<QProgressDialog> m_saveProgress;
+    bool m_saving = false; // closing waits for the save's end
 };
 
 // Runs a handler's body; an error that escapes it is shown in the error box
