@@ -140,6 +140,7 @@ private slots:
     void longLineFileShortenedByAnotherProgram();
     void longLineCutBySecondProcess_data();
     void longLineCutBySecondProcess();
+    void mappedLineCopyFaults();
 
 private:
     CleanSave m_clean;
@@ -691,6 +692,62 @@ void TestSaveFaults::longLineCutBySecondProcess()
     QCOMPARE(ScratchFolder::read(AliasFileName), aliases.left(cutTo));
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
     QCOMPARE(folderEntries(), QStringList({AliasFileName, SettingsFileName}));
+#endif
+}
+
+// A line long enough to stay in a mapping is copied from its file by the
+// system, to the seam a write: a copy that fails at any step fails the save
+// like any write, and one that moves only part of its bytes is resumed.
+void TestSaveFaults::mappedLineCopyFaults()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, not in a mapping of the file");
+#else
+    const QByteArray guest = "5.7." + QByteArray(9 << 20, '7');
+    const QByteArray old = "old1 d1\r\n" + guest + " 5.1.1.7\r\n";
+    const QByteArray expected = "new1 d1\r\n" + guest + " 5.1.1.7\r\n";
+    const auto save = [&](const diskio::Hook &hook) {
+        for (const QString &name : folderEntries())
+            QFile::remove(name);
+        ScratchFolder::write(AliasFileName, old);
+        ScratchFolder::write(SettingsFileName, OldSettings);
+        AliasTable table;
+        Settings settings;
+        RecordingHost host(settings);
+        loadAliasData(table, settings, host);
+        host.calls.clear();
+        table.setGuest(1, "new1");
+        diskio::setHook(hook);
+        QString error;
+        try {
+            saveAliasData(table, settings, host);
+        } catch (const FileError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        diskio::setHook({});
+        return error;
+    };
+    int writes = 0;
+    QCOMPARE(save([&](Call call, int) { return (writes += call == Call::Write), 0; }), QString());
+    QCOMPARE(ScratchFolder::read(AliasFileName), expected);
+    QVERIFY(writes >= 3);
+    for (int k = 1; k <= writes; ++k) {
+        for (const int fault : {EIO, diskio::ShortWrite}) {
+            const QString where = QStringLiteral("write %1, %2").arg(k).arg(fault == EIO ? "EIO" : "short");
+            int seen = 0;
+            const QString error = save([&](Call call, int) { return call == Call::Write && ++seen == k ? fault : 0; });
+            if (fault == EIO) {
+                QVERIFY2(error.endsWith(QLatin1String("Input/output error")), qPrintable(where + ": " + error));
+                QVERIFY2(ScratchFolder::read(AliasFileName) == old, qPrintable(where));
+                QVERIFY2(ScratchFolder::read(SettingsFileName) == OldSettings, qPrintable(where));
+            } else {
+                QVERIFY2(error.isEmpty(), qPrintable(where + ": " + error));
+                QVERIFY2(ScratchFolder::read(AliasFileName) == expected, qPrintable(where));
+            }
+            QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
+                     qPrintable(where + ": " + folderEntries().join(' ')));
+        }
+    }
 #endif
 }
 
