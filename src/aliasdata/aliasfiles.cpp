@@ -58,7 +58,6 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
     settings.languageCode = 3;
     settings.reservedLine.clear();
-    table.clearGuestRows();
     table.setCell(AliasTable::GuestCol, 0, texts::loaderGuestHeading());
     table.setCell(AliasTable::DestinationCol, 0, texts::loaderDestinationHeading());
 
@@ -112,10 +111,19 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
     host.applyLanguage();
 
+    // The rows stay as they are while the file is read (the window of a
+    // long save paints meanwhile), and are emptied whatever the read's end.
     QHash<qsizetype, qint64> firstSpaces; // of the lines left in a mapping
     Text hidden;                          // the lines past the rows
-    const bool found =
-        readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces, &hidden, reading);
+    bool found = false;
+    try {
+        found = readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces, &hidden, reading);
+    } catch (...) {
+        table.clearGuestRows();
+        table.setHiddenLines(Text());
+        throw;
+    }
+    table.clearGuestRows();
     table.setHiddenLines(hidden);
     if (found) {
         int row = AliasTable::FirstGuestRow;
