@@ -824,7 +824,7 @@ void TestFormAliases::undoAfterSaveBringsTheLongLineBack()
     field->undo(); // as the field's context menu does
     QCOMPARE(field->text().size(), 1001);
     w->btnGravarClick();
-    QCOMPARE(AppFixture::boxes(), QStringList());
+    QCOMPARE(AppFixture::boxes().join(QLatin1Char('\n')), QString());
     QCOMPARE(AppFixture::read("meuip.txt"), address + rest);
     QCOMPARE(field->text1252(), address);
 }
