@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Text bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QList<Text> fromFile;
     Text rest;
-    if (!readTracked(QString::fromLatin1(AliasFileName), 99, &fromFile, nullptr, &rest))
+    if (!readTracked(QString::fromLatin1(AliasFileName), 99, &fromFile, nullptr, nullptr, &rest))
         abort();
     LineSplitter whole(99);
     whole.feed(bytes.constData(), bytes.size());

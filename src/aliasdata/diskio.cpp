@@ -41,7 +41,7 @@ int ask(Call call, bool *half)
 void removeTemporaries(const QString &path)
 {
     const QFileInfo info(path);
-    QDir folder = info.absoluteDir();
+    QDir folder(info.path()); // relative where `path` is: no round trip through the folder's name
     const QStringList stale = folder.entryList({QLatin1Char('.') + info.fileName() + QLatin1String(".corvisel-*")},
                                                QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : stale)

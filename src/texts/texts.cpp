@@ -33,6 +33,10 @@ enum Id {
     FileChangedQuestion,
     HiddenLinesNotice,
     SavingProgress,
+    // Read by screen readers, picked the same way.
+    LanguageGroupName,
+    VersionFieldName,
+    GridRowName,
     // The same in every language.
     GuestAlreadyListed,
     NoFreeDestination,
@@ -101,6 +105,9 @@ constexpr Row Rows[] = {
      "están",
      "The file %1 has more than 99 lines: the table shows the first 99 and the others are written back as they are"},
     {SavingProgress, "Gravando os arquivos...", "Grabando los archivos...", "Saving the files..."},
+    {LanguageGroupName, "Idioma", "Idioma", "Language"},
+    {VersionFieldName, "Versão", "Versión", "Version"},
+    {GridRowName, "Linha %1", "Fila %1", "Row %1"},
 
     {GuestAlreadyListed, "IP Convidado %1 já consta na lista"},
     {NoFreeDestination, "IP não Registrado, verifique colisões"},
@@ -211,6 +218,9 @@ Text hiddenLinesNotice(LanguageCode code, const Text &fileName)
     return withPieces(text(HiddenLinesNotice, code), fileName);
 }
 Text savingProgress(LanguageCode code) { return text(SavingProgress, code); }
+Text languageGroupName(LanguageCode code) { return text(LanguageGroupName, code); }
+Text versionFieldName(LanguageCode code) { return text(VersionFieldName, code); }
+Text gridRowName(LanguageCode code, int gridRow) { return withPieces(text(GridRowName, code), Text::number(gridRow)); }
 
 Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
 Text noFreeDestination() { return text(NoFreeDestination); }

@@ -56,6 +56,11 @@ Text hiddenLinesNotice(LanguageCode code, const Text &fileName);
 // The label of a long save's progress bar.
 Text savingProgress(LanguageCode code);
 
+// Names that screen readers read, picked the same way.
+Text languageGroupName(LanguageCode code);        // the group of the flags
+Text versionFieldName(LanguageCode code);         // the About box's version line
+Text gridRowName(LanguageCode code, int gridRow); // a row of the table, from 1
+
 // Messages that read the same in every language.
 Text guestAlreadyListed(const Text &guest);
 Text noFreeDestination();
