@@ -68,8 +68,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     QList<Text> lines;
     const auto reading = [&host] { host.stillLoading(); };
     try {
-        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr,
-                        &host.loadedFiles(), nullptr, reading)) {
+        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr, &host.loadedFiles(),
+                        nullptr, reading)) {
             if (lines.isEmpty())
                 lines.append(Text()); // an empty file reads as one empty line
             const auto line = [&lines](int number) -> const Text * {
