@@ -8,6 +8,7 @@
 
 #include "aliasdata/diskio.h"
 #include "aliasdata/filereading.h"
+#include "aliasdata/journal.h"
 #include "aliasdata/mapping.h"
 #include "aliasdata/preparedfile.h"
 
@@ -55,6 +56,13 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         AliasDataHost &host;
         ~Release() { mapping::release(textsOf(table, settings, host.heldTexts())); }
     } release{table, settings, host};
+
+    // A save that stopped in the middle of writing a file in place is
+    // undone before anything is read.
+    QStringList restored;
+    for (const char *name : {SettingsFileName, AliasFileName})
+        if (recoverJournal(QString::fromLatin1(name)))
+            restored << QString::fromLatin1(name);
 
     settings.languageCode = 3;
     settings.reservedLine.clear();
@@ -139,6 +147,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
             ++row;
         }
     }
+    if (!restored.isEmpty())
+        host.filesRestored(restored);
     if (settingsError)
         std::rethrow_exception(settingsError);
 }
@@ -203,8 +213,6 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
                 changed << t->name;
         if (!changed.isEmpty() && !host.confirmOverwrite(changed))
             return false;
-        diskio::removeTemporaries(aliasTarget.path);
-        diskio::removeTemporaries(settingsTarget.path);
 
         // Both files are written in full and synced before either replaces
         // its namesake; a file written in place comes last, its room

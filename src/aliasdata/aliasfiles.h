@@ -49,6 +49,10 @@ public:
         (void)total;
     }
     virtual void stillLoading() {}
+    // The load found these files (as the program names them) left half
+    // written by a save that stopped in the middle, and put back what they
+    // held before that save.
+    virtual void filesRestored(const QStringList &fileNames) { (void)fileNames; }
 
     // What the last load or save of this host's table found on disk, which
     // the next save compares with what is there.

@@ -22,7 +22,7 @@ class QLockFile;
 
 namespace corvisel::diskio {
 
-enum class Call { Open, Read, Write, Sync, Rename, Link, Allocate, Truncate, Close };
+enum class Call { Open, Read, Write, Sync, Rename, Link, Allocate, Truncate, Close, Attributes };
 
 // Asked before every call with its kind and its number among all calls since
 // the hook was installed (from 1). Returns 0 to let the call run, an errno
@@ -73,14 +73,33 @@ int mayReplace(const QString &path);
 // file's place opens at once and is turned away by its facts). With
 // followLinks false, a link at `path` fails with ELOOP.
 int openForReading(const QString &path, bool followLinks = true);
-// Never follows a link at `path` (ELOOP): it is the final name of a file.
-int openForWriting(const QString &path);
+// Opened for reading and writing, to be written in place. Never follows a
+// link at `path` (ELOOP): it is the final name of a file.
+int openForUpdate(const QString &path);
 // A new file beside `path`, named after it and open for writing; its name in
 // *created. It gets the owner, group and permissions of `like` where the
 // process may set them, or the usual ones of a new file.
 int createTemporary(const QString &path, const Facts *like, QString *created);
-// Temporary files that a killed save left beside `path`.
-void removeTemporaries(const QString &path);
+// Like createTemporary, but only the user may read or write it.
+int createPrivate(const QString &path, QString *created);
+// Temporary files (and second names of the old file) that a killed save
+// left beside `path`. Returns how many of those that could not be removed
+// are names of the file at `path` itself.
+int removeTemporaries(const QString &path);
+// Gives `from` the name `to` in one step, unless `to` exists (EEXIST).
+int publish(const QString &from, const QString &to);
+// Copies every extended attribute of the file at `from` (POSIX ACLs, user
+// attributes, security labels) to the open file. -1 with errno set when
+// one cannot be read or set (EPERM, EACCES, ENOTSUP: this user or this
+// file system may not set it).
+int copyAttributes(const QString &from, int fd);
+// A lock of the open file that the system drops when the descriptor is
+// closed or the process ends; 0, or -1 with errno EAGAIN when another
+// process holds one. `exclusive` needs a descriptor open for writing.
+int tryLock(int fd, bool exclusive);
+// Makes a folder and the folders above it that are missing, open to the
+// user only; 0 or -1 with errno set.
+int makeFolder(const QString &path);
 ssize_t readSome(int fd, void *buffer, size_t size);
 ssize_t readAt(int fd, void *buffer, size_t size, qint64 offset);
 ssize_t writeSome(int fd, const void *buffer, size_t size);
@@ -89,6 +108,7 @@ ssize_t writeSome(int fd, const void *buffer, size_t size);
 // the end of `from`), or -1 with errno set; ENOSYS, EXDEV, EINVAL or
 // EOPNOTSUPP when the system cannot copy between these two files.
 ssize_t copyRange(int from, qint64 offset, int to, size_t size);
+ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset);
 int syncData(int fd);
 // Starts writing [offset, offset + size) of the file to disk without
 // waiting, so that a long write's sync finds little left to do. A hint only:
@@ -98,7 +118,9 @@ void startWriteback(int fd, qint64 offset, qint64 size);
 int renameFile(const QString &from, const QString &to);
 int linkFile(const QString &from, const QString &to);
 int removeFile(const QString &path);
-int allocate(int fd, qint64 size); // returns 0 or sets errno
+// Reserves room for `size` bytes without making the file any longer;
+// returns 0 or sets errno (EOPNOTSUPP: the file system cannot reserve).
+int allocate(int fd, qint64 size);
 int truncateFile(int fd, qint64 size);
 int closeFile(int fd);
 // Closes without asking the hook, for a descriptor that is given up.

@@ -168,7 +168,7 @@ int openForReading(const QString &path, bool followLinks)
     return openNative(path, _O_RDONLY);
 }
 
-int openForWriting(const QString &path) { return openNative(path, _O_WRONLY); }
+int openForUpdate(const QString &path) { return openNative(path, _O_RDWR); }
 
 int createTemporary(const QString &path, const Facts *like, QString *created)
 {
@@ -194,6 +194,11 @@ int createTemporary(const QString &path, const Facts *like, QString *created)
             return -1;
     }
     return -1;
+}
+
+int createPrivate(const QString &path, QString *created)
+{
+    return createTemporary(path, nullptr, created); // a new file takes its folder's permissions
 }
 
 namespace {
@@ -228,6 +233,15 @@ ssize_t writeSome(int fd, const void *buffer, size_t size)
 
 void startWriteback(int, qint64, qint64) {}
 
+ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset)
+{
+    return transfer(Call::Write, size, [&](size_t n) -> ssize_t {
+        if (_lseeki64(fd, offset, SEEK_SET) < 0)
+            return -1;
+        return _write(fd, buffer, static_cast<unsigned>(qMin(n, MaxTransfer)));
+    });
+}
+
 int syncData(int fd)
 {
     if (ask(Call::Sync))
@@ -252,6 +266,36 @@ int linkFile(const QString &from, const QString &to)
 }
 
 int removeFile(const QString &path) { return DeleteFileW(native(path).c_str()) ? 0 : failWithLastError(); }
+
+int publish(const QString &from, const QString &to)
+{
+    if (ask(Call::Rename))
+        return -1;
+    // Without MOVEFILE_REPLACE_EXISTING an existing `to` stays.
+    return MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : failWithLastError();
+}
+
+int copyAttributes(const QString &from, int fd)
+{
+    (void)from; // a new file takes its folder's permissions, as the old one did
+    (void)fd;
+    return 0;
+}
+
+int tryLock(int fd, bool exclusive)
+{
+    (void)fd; // a journal is never shared: its name is made only once it is whole
+    (void)exclusive;
+    return 0;
+}
+
+int makeFolder(const QString &path)
+{
+    if (QDir().mkpath(path))
+        return 0;
+    errno = EACCES;
+    return -1;
+}
 
 int allocate(int fd, qint64 size)
 {

@@ -207,6 +207,11 @@ bool TFormAliases::confirmOverwrite(const QStringList &fileNames)
            == MessageBox::Yes;
 }
 
+void TFormAliases::filesRestored(const QStringList &fileNames)
+{
+    MessageBox::plain(texts::filesRestored(settings().languageCode, fromUi(fileNames.join(QStringLiteral(", ")))));
+}
+
 void TFormAliases::commitGridEdit()
 {
     if (m_gridDelegate)

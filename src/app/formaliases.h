@@ -66,6 +66,7 @@ public:
     QList<Text> heldTexts() const override;
     void saveProgress(qint64 done, qint64 total) override;
     void stillLoading() override;
+    void filesRestored(const QStringList &fileNames) override;
 
 public slots:
     // The handlers. Each one runs through the error box: an error ends the

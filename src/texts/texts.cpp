@@ -37,6 +37,7 @@ enum Id {
     LanguageGroupName,
     VersionFieldName,
     GridRowName,
+    FilesRestored,
     // The same in every language.
     GuestAlreadyListed,
     NoFreeDestination,
@@ -108,6 +109,9 @@ constexpr Row Rows[] = {
     {LanguageGroupName, "Idioma", "Idioma", "Language"},
     {VersionFieldName, "Versão", "Versión", "Version"},
     {GridRowName, "Linha %1", "Fila %1", "Row %1"},
+    {FilesRestored, "O arquivo %1 ficou incompleto numa gravação interrompida e voltou a ser como era antes dela",
+     "El archivo %1 quedó incompleto en una grabación interrumpida y volvió a ser como era antes de ella",
+     "The file %1 was left half written by a save that stopped in the middle, and is back as it was before that save"},
 
     {GuestAlreadyListed, "IP Convidado %1 já consta na lista"},
     {NoFreeDestination, "IP não Registrado, verifique colisões"},
@@ -221,6 +225,10 @@ Text savingProgress(LanguageCode code) { return text(SavingProgress, code); }
 Text languageGroupName(LanguageCode code) { return text(LanguageGroupName, code); }
 Text versionFieldName(LanguageCode code) { return text(VersionFieldName, code); }
 Text gridRowName(LanguageCode code, int gridRow) { return withPieces(text(GridRowName, code), Text::number(gridRow)); }
+Text filesRestored(LanguageCode code, const Text &fileNames)
+{
+    return withPieces(text(FilesRestored, code), fileNames);
+}
 
 Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
 Text noFreeDestination() { return text(NoFreeDestination); }

@@ -16,6 +16,10 @@
 #include <QTableView>
 #include <QTest>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "aliasdata/diskio.h"
 #include "appfixture.h"
 #include "controls/btn_h.h"
@@ -67,6 +71,8 @@ private slots:
     void startUp_data();
     void startUp();
     void failingLoadStillOpensTheWindow();
+    void interruptedSaveIsPutBackAtStart_data();
+    void interruptedSaveIsPutBackAtStart();
     void detection_data();
     void detection();
     void languages_data();
@@ -398,6 +404,49 @@ void TestFormAliases::failingLoadStillOpensTheWindow()
     QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QStringLiteral("0.0.0.0"));
     QVERIFY(w->isVisible());
     QCOMPARE(w->changeState(), Unchanged);
+}
+
+// A save that stopped in the middle of writing aliases.txt in place (the
+// program killed, the computer stopped) left its journal: the start puts
+// the old content back before it loads, and says so in the language of
+// meuip.txt.
+void TestFormAliases::interruptedSaveIsPutBackAtStart_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("pt") << QByteArray("1")
+                        << ui("plain|Corvisel|O arquivo aliases.txt ficou incompleto numa gravação interrompida e "
+                              "voltou a ser como era antes dela");
+    QTest::newRow("es") << QByteArray("2")
+                        << ui("plain|Corvisel|El archivo aliases.txt quedó incompleto en una grabación "
+                              "interrumpida y volvió a ser como era antes de ella");
+    QTest::newRow("en") << QByteArray("3")
+                        << ui("plain|Corvisel|The file aliases.txt was left half written by a save that stopped "
+                              "in the middle, and is back as it was before that save");
+}
+
+void TestFormAliases::interruptedSaveIsPutBackAtStart()
+{
+#ifdef _WIN32
+    QSKIP("the journal names the file by its POSIX device and inode here");
+#else
+    QFETCH(QByteArray, language);
+    QFETCH(QString, box);
+    f->write("meuip.txt", "5.12.34.56\r\n" + language + "\r\n");
+    const QByteArray old("5.7.7.7 5.12.34.1\r\n5.8.8.8 5.12.34.2\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.3\r\n5.8.8.8 5.12.34.2\r\n"); // a new row written over the first
+    struct stat st {};
+    QCOMPARE(::stat("aliases.txt", &st), 0);
+    f->write(".aliases.txt.corvisel.journal", "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
+                                                  + QByteArray::number(quint64(st.st_ino)) + ' '
+                                                  + QByteArray::number(old.size()) + '\n' + old);
+    TFormAliases *w = f->start();
+    QCOMPARE(AppFixture::boxes(), QStringList{box});
+    QCOMPARE(AppFixture::read("aliases.txt"), old);
+    QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
+    QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
+    QVERIFY(!QFile::exists(QStringLiteral(".aliases.txt.corvisel.journal")));
+#endif
 }
 
 void TestFormAliases::detection_data()
