@@ -22,8 +22,6 @@ void setHook(Hook h)
     g_steps = 0;
 }
 
-int steps() { return g_steps; }
-
 int ask(Call call, bool *half)
 {
     if (!hook())
@@ -38,17 +36,6 @@ int ask(Call call, bool *half)
         return -1;
     }
     return 0;
-}
-
-QByteArray slice(const QByteArray &text, qsizetype begin, qsizetype end)
-{
-    if (begin == 0 && end == text.size())
-        return text;
-    if (end <= begin)
-        return QByteArray();
-    if (isMapped(text))
-        return QByteArray::fromRawData(text.constData() + begin, end - begin);
-    return text.mid(begin, end - begin);
 }
 
 int removeTemporaries(const QString &path)

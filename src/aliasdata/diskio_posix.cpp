@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 #include <fcntl.h>
 #include <locale.h>
@@ -188,6 +187,16 @@ ssize_t writeSome(int fd, const void *buffer, size_t size)
     return transfer(Call::Write, size, [&](size_t n) { return ::write(fd, buffer, n); });
 }
 
+ssize_t copyRange(int from, qint64 offset, int to, size_t size)
+{
+    return transfer(Call::Write, size, [&](size_t n) {
+        loff_t at = offset;
+        return ::copy_file_range(from, &at, to, nullptr, n, 0);
+    });
+}
+
+void startWriteback(int fd, qint64 offset, qint64 size) { ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE); }
+
 ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset)
 {
     return transfer(Call::Write, size, [&](size_t n) { return ::pwrite(fd, buffer, n, offset); });
@@ -325,6 +334,8 @@ int closeFile(int fd)
 
 void discard(int fd) { ::close(fd); }
 
+int duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
 void syncFolder(const QString &path)
 {
     const QByteArray name = native(path);
@@ -430,95 +441,43 @@ QString reason(int error)
 
 namespace {
 
-struct Mapping {
-    char *base;
-    size_t size;
-    QString fileName;
-    volatile sig_atomic_t damaged;
-};
-std::vector<Mapping> &mappings()
-{
-    static std::vector<Mapping> list;
-    return list;
-}
+BusFault g_busFault = nullptr;
 
-// Another program that shortens a file while a mapping of it is read
-// would end the program with SIGBUS. The guard puts zeros in place of the
-// lost part instead and marks the mapping damaged, so that no save writes
-// those zeros (see damagedFile). Any other SIGBUS takes its usual course.
 void busGuard(int signal, siginfo_t *info, void *)
 {
-    const char *address = static_cast<const char *>(info->si_addr);
-    for (Mapping &m : mappings()) {
-        if (address >= m.base && address < m.base + m.size) {
-            if (::mmap(m.base, m.size, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
-                m.damaged = 1;
-                return;
-            }
-        }
-    }
+    void *base = nullptr;
+    size_t size = 0;
+    if (g_busFault && g_busFault(info->si_addr, &base, &size)
+        && ::mmap(base, size, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED)
+        return;
     ::signal(signal, SIG_DFL);
 }
 
-void installBusGuard()
+} // namespace
+
+qint64 mapGranularity() { return ::sysconf(_SC_PAGESIZE); }
+
+void *mapFile(int fd, qint64 offset, size_t size)
 {
-    static bool installed = false;
-    if (installed)
+    void *base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, offset);
+    if (base == MAP_FAILED)
+        return nullptr;
+    ::madvise(base, size, MADV_SEQUENTIAL);
+    return base;
+}
+
+void unmapFile(void *base, size_t size) { ::munmap(base, size); }
+
+void guardBusErrors(BusFault fault)
+{
+    if (g_busFault == fault)
         return;
-    installed = true;
+    g_busFault = fault;
     struct sigaction action {};
     action.sa_sigaction = busGuard;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGBUS, &action, nullptr);
-}
-
-const Mapping *mappingOf(const QByteArray &text)
-{
-    const char *p = text.constData();
-    for (const Mapping &m : mappings())
-        if (p >= m.base && p < m.base + m.size)
-            return &m;
-    return nullptr;
-}
-
-} // namespace
-
-QByteArray mapSpan(int fd, qint64 offset, qint64 length, const QString &fileName)
-{
-    if (length <= 0)
-        return QByteArray();
-    installBusGuard();
-    const qint64 page = ::sysconf(_SC_PAGESIZE);
-    const qint64 start = offset - offset % page;
-    const size_t size = static_cast<size_t>(offset - start + length);
-    void *base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, start);
-    if (base == MAP_FAILED)
-        return QByteArray();
-    ::madvise(base, size, MADV_SEQUENTIAL);
-    mappings().push_back({static_cast<char *>(base), size, fileName, 0});
-    return QByteArray::fromRawData(static_cast<char *>(base) + (offset - start), static_cast<qsizetype>(length));
-}
-
-QString damagedFile(const QByteArray &text)
-{
-    const Mapping *m = mappingOf(text);
-    return m && m->damaged ? m->fileName : QString();
-}
-
-bool isMapped(const QByteArray &text) { return mappingOf(text) != nullptr; }
-
-void releaseMappings(const std::function<bool(const char *begin, const char *end)> &inUse)
-{
-    std::vector<Mapping> &list = mappings();
-    for (auto it = list.begin(); it != list.end();) {
-        if (inUse(it->base, it->base + it->size)) {
-            ++it;
-        } else {
-            ::munmap(it->base, it->size);
-            it = list.erase(it);
-        }
-    }
 }
 
 } // namespace corvisel::diskio

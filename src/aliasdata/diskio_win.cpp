@@ -231,6 +231,8 @@ ssize_t writeSome(int fd, const void *buffer, size_t size)
     });
 }
 
+void startWriteback(int, qint64, qint64) {}
+
 ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset)
 {
     return transfer(Call::Write, size, [&](size_t n) -> ssize_t {
@@ -331,6 +333,14 @@ int closeFile(int fd)
 
 void discard(int fd) { _close(fd); }
 
+int duplicate(int fd) { return _dup(fd); }
+
+ssize_t copyRange(int, qint64, int, size_t)
+{
+    errno = ENOSYS; // written from memory instead
+    return -1;
+}
+
 void syncFolder(const QString &path)
 {
     (void)path; // MoveFileEx with MOVEFILE_WRITE_THROUGH has made the names last
@@ -364,12 +374,12 @@ QString reason(int error)
 
 // A file with a view mapped cannot be replaced on Windows, so long lines are
 // read into memory there; nothing is ever mapped.
-QByteArray mapSpan(int, qint64, qint64, const QString &) { return QByteArray(); }
+qint64 mapGranularity() { return 65536; }
 
-QString damagedFile(const QByteArray &) { return QString(); }
+void *mapFile(int, qint64, size_t) { return nullptr; }
 
-bool isMapped(const QByteArray &) { return false; }
+void unmapFile(void *, size_t) {}
 
-void releaseMappings(const std::function<bool(const char *begin, const char *end)> &) {}
+void guardBusErrors(BusFault) {}
 
 } // namespace corvisel::diskio

@@ -7,6 +7,7 @@
 
 #include "aliasdata/fileerror.h"
 #include "aliasdata/filereading.h"
+#include "aliasdata/mapping.h"
 
 namespace corvisel {
 
@@ -34,24 +35,74 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
+// A long piece in steps of this size, so that a long save can show how far
+// it got.
+constexpr qint64 StepSize = 32 * 1024 * 1024;
+
+// A piece that lies in a mapping is copied from its file by the system,
+// never read through memory; where the system cannot copy, it is written.
+// Fails with EIO when the file ends before the piece does (another program
+// cut it short).
+bool writePiece(int fd, qint64 at, const Text &piece, const Content &content)
+{
+    int source = -1;
+    qint64 from = 0;
+    bool copying = mapping::fileSpan(piece, &source, &from);
+    qint64 done = 0;
+    while (done < piece.size()) {
+        qint64 step = qMin(piece.size() - done, StepSize);
+        if (copying) {
+            const ssize_t copied = diskio::copyRange(source, from + done, fd, static_cast<size_t>(step));
+            if (copied == 0) {
+                errno = EIO;
+                return false;
+            }
+            if (copied < 0) {
+                if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
+                    return false;
+                copying = false;
+                continue;
+            }
+            step = copied;
+        } else if (!writeAll(fd, piece.constData() + done, step)) {
+            return false;
+        }
+        // The disk gets each step while the next is made, so that the sync
+        // at the end finds little left to do.
+        diskio::startWriteback(fd, at + done, step);
+        done += step;
+        if (content.written)
+            content.written(step);
+    }
+    return true;
+}
+
 bool writeContent(int fd, const Content &content)
 {
     QByteArray buffer;
     buffer.reserve(ChunkSize);
+    qint64 at = 0; // bytes written so far
+    const auto flush = [&] {
+        if (!writeAll(fd, buffer.constData(), buffer.size()))
+            return false;
+        at += buffer.size();
+        if (content.written && !buffer.isEmpty())
+            content.written(buffer.size());
+        buffer.clear();
+        return true;
+    };
     for (const Text &piece : content.pieces) {
-        if (buffer.size() + piece.size() > ChunkSize) {
-            if (!writeAll(fd, buffer.constData(), buffer.size()))
-                return false;
-            buffer.clear();
-        }
+        if (buffer.size() + piece.size() > ChunkSize && !flush())
+            return false;
         if (piece.size() >= ChunkSize) {
-            if (!writeAll(fd, piece.constData(), piece.size()))
+            if (!writePiece(fd, at, piece, content))
                 return false;
+            at += piece.size();
         } else {
             buffer.append(piece);
         }
     }
-    return writeAll(fd, buffer.constData(), buffer.size());
+    return flush();
 }
 
 QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }

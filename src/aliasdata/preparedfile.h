@@ -4,6 +4,7 @@
 // prepared file replaces its namesake, and a failure brings back the old
 // ones. Nothing on disk changes before every file is prepared.
 
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -17,10 +18,12 @@
 namespace corvisel {
 
 // The bytes of one file as pieces (views of the table's cells where they
-// are long), written in order.
+// are long), written in order; `written` is told of every step of the
+// writing (a long piece goes in several).
 struct Content {
     QList<Text> pieces;
     qint64 size = 0;
+    std::function<void(qint64 bytes)> written;
     void add(const Text &piece);
     Text joined() const; // a copy in memory, owning every byte
 };

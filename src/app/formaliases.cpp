@@ -1,6 +1,8 @@
 #include "app/formaliases.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -151,7 +153,54 @@ void TFormAliases::setLocalAddress(const Text &text) { mscMeuIP->setText1252(tex
 
 void TFormAliases::LoadAliasData() { loadAliasData(m_table, settings(), *this); }
 
-bool TFormAliases::SaveAliasData() { return saveAliasData(m_table, settings(), *this); }
+bool TFormAliases::SaveAliasData()
+{
+    m_saveClock.start();
+    m_lastPaint.invalidate();
+    m_saving = true;
+    struct Finish {
+        TFormAliases &window;
+        ~Finish()
+        {
+            delete window.m_saveProgress;
+            window.m_saving = false;
+        }
+    } finish{*this};
+    return saveAliasData(m_table, settings(), *this);
+}
+
+QList<Text> TFormAliases::heldTexts() const { return {mscMeuIP->text1252(), mscMeuIP->longText()}; }
+
+void TFormAliases::saveProgress(qint64 done, qint64 total)
+{
+    // Shown once the save has lasted a second; meanwhile the windows paint,
+    // but take no input (a modal dialog would take it in setValue).
+    if (!m_saveProgress && m_saveClock.isValid() && m_saveClock.elapsed() >= 1000) {
+        m_saveProgress = new QProgressDialog(this);
+        m_saveProgress->setWindowTitle(toUi(texts::appTitle()));
+        m_saveProgress->setLabelText(toUi(texts::savingProgress(settings().languageCode)));
+        m_saveProgress->setCancelButton(nullptr);
+        m_saveProgress->setRange(0, 1000);
+        m_saveProgress->setMinimumDuration(0);
+        m_saveProgress->setAutoClose(false);
+        m_saveProgress->setAutoReset(false);
+        m_saveProgress->show();
+    }
+    if (!m_saveProgress)
+        return;
+    m_saveProgress->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    stillLoading();
+}
+
+void TFormAliases::stillLoading()
+{
+    // Only while a save shows its progress (reading its files back too),
+    // and not more often than the screen needs.
+    if (!m_saveProgress || (m_lastPaint.isValid() && m_lastPaint.elapsed() < 20))
+        return;
+    m_lastPaint.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 bool TFormAliases::confirmOverwrite(const QStringList &fileNames)
 {
@@ -230,6 +279,8 @@ void TFormAliases::FormCreate()
 {
     runHandler([this] {
         LoadAliasData();
+        if (!m_table.hiddenLines().isEmpty())
+            MessageBox::plain(texts::hiddenLinesNotice(settings().languageCode, Text(AliasFileName)));
         platform().startSockets();
         if (needsDetection(mscMeuIP->text1252()))
             DetectLocalAddress();
@@ -318,7 +369,15 @@ void TFormAliases::FormClose(QCloseEvent *event)
 
 // --- Window events ---------------------------------------------------------
 
-void TFormAliases::closeEvent(QCloseEvent *event) { FormClose(event); }
+void TFormAliases::closeEvent(QCloseEvent *event)
+{
+    // A long save lets the window paint: a close asked meanwhile is refused.
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
+    FormClose(event);
+}
 
 void TFormAliases::showEvent(QShowEvent *event)
 {

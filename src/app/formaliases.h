@@ -6,12 +6,16 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/aliastable.h"
 #include "aliasdata/settings.h"
 #include "ui_formaliases.h"
+
+class QProgressDialog;
 
 namespace corvisel {
 
@@ -59,6 +63,9 @@ public:
     void applySkin() override { ApplySkin(); }
     void applyLanguage() override { ApplyLanguage(); }
     bool confirmOverwrite(const QStringList &fileNames) override;
+    QList<Text> heldTexts() const override;
+    void saveProgress(qint64 done, qint64 total) override;
+    void stillLoading() override;
     void filesRestored(const QStringList &fileNames) override;
 
 public slots:
@@ -96,6 +103,11 @@ private:
     AliasGridDelegate *m_gridDelegate = nullptr;
     int m_tag = Unchanged;
     bool m_placed = false;
+    // A save that lasts shows its progress.
+    QElapsedTimer m_saveClock;
+    QElapsedTimer m_lastPaint;
+    QPointer<QProgressDialog> m_saveProgress;
+    bool m_saving = false; // closing waits for the save's end
 };
 
 // Runs a handler's body; an error that escapes it is shown in the error box

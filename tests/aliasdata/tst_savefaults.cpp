@@ -304,6 +304,9 @@ private slots:
     void readOnlyFolderWritesInPlace();
     void readOnlyFolderKilledInAWrite();
     void longLineFileShortenedByAnotherProgram();
+    void longLineCutBySecondProcess_data();
+    void longLineCutBySecondProcess();
+    void mappedLineCopyFaults();
 
 private:
     const CleanSave &clean(int linked) const { return linked == 2 ? m_cleanBoth : linked ? m_cleanLinked : m_clean; }
@@ -1467,6 +1470,112 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     }
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("5.0.0.1 5."));
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+#endif
+}
+
+// Another process cuts the file of a mapped line after the load and before
+// the save, which reads the cut pages for the first time: the save fails
+// with the "shortened" error and writes nothing, whether the cut part lies in
+// whole pages (the guard's zeros) or in the last page (zeros without a
+// signal).
+void TestSaveFaults::longLineCutBySecondProcess_data()
+{
+    QTest::addColumn<QByteArray>("aliases");
+    QTest::addColumn<qint64>("cutTo");
+    const QByteArray head("5.0.0.1 5.0.0.9\r\n");
+    const QByteArray guest(20 << 20, '7');
+    QTest::newRow("cut inside a 20 MiB guest") << head + guest + " 5.0.0.2\r\n" << qint64(10 << 20);
+    const QByteArray line = QByteArray(9 << 20, '8') + " 5.0.0.1";
+    QTest::newRow("cut 4 bytes into the destination") << head + line + "\r\n" << qint64(head.size() + line.size() - 3);
+}
+
+void TestSaveFaults::longLineCutBySecondProcess()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, not in a mapping of the file");
+#else
+    QFETCH(QByteArray, aliases);
+    QFETCH(qint64, cutTo);
+    ScratchFolder::write(AliasFileName, aliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    loadAliasData(table, settings, host);
+    QCOMPARE(table.guest(1), Text("5.0.0.1"));
+    QVERIFY(table.guest(2).size() > 8 << 20);
+    QCOMPARE(QProcess::execute(QStringLiteral("truncate"), {QStringLiteral("-s"), QString::number(cutTo),
+                                                            QDir::current().absoluteFilePath(AliasFileName)}),
+             0);
+    host.overwriteAnswer = true; // the size changed: the save asks, and is told to go on
+    try {
+        saveAliasData(table, settings, host);
+        QFAIL("a line with lost bytes was saved");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                     QStringLiteral("Cannot write file \"%1\". Another program shortened it")
+                         .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(AliasFileName)))),
+                 e.what());
+    }
+    QCOMPARE(ScratchFolder::read(AliasFileName), aliases.left(cutTo));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+    QCOMPARE(folderEntries(), QStringList({AliasFileName, SettingsFileName}));
+#endif
+}
+
+// A line long enough to stay in a mapping is copied from its file by the
+// system, to the seam a write: a copy that fails at any step fails the save
+// like any write, and one that moves only part of its bytes is resumed.
+void TestSaveFaults::mappedLineCopyFaults()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, not in a mapping of the file");
+#else
+    const QByteArray guest = "5.7." + QByteArray(9 << 20, '7');
+    const QByteArray old = "old1 d1\r\n" + guest + " 5.1.1.7\r\n";
+    const QByteArray expected = "new1 d1\r\n" + guest + " 5.1.1.7\r\n";
+    const auto save = [&](const diskio::Hook &hook) {
+        for (const QString &name : folderEntries())
+            QFile::remove(name);
+        ScratchFolder::write(AliasFileName, old);
+        ScratchFolder::write(SettingsFileName, OldSettings);
+        AliasTable table;
+        Settings settings;
+        RecordingHost host(settings);
+        loadAliasData(table, settings, host);
+        host.calls.clear();
+        table.setGuest(1, "new1");
+        diskio::setHook(hook);
+        QString error;
+        try {
+            saveAliasData(table, settings, host);
+        } catch (const FileError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        diskio::setHook({});
+        return error;
+    };
+    int writes = 0;
+    QCOMPARE(save([&](Call call, int) { return (writes += call == Call::Write), 0; }), QString());
+    QCOMPARE(ScratchFolder::read(AliasFileName), expected);
+    QVERIFY(writes >= 3);
+    for (int k = 1; k <= writes; ++k) {
+        for (const int fault : {EIO, diskio::ShortWrite}) {
+            const QString where = QStringLiteral("write %1, %2").arg(k).arg(fault == EIO ? "EIO" : "short");
+            int seen = 0;
+            const QString error = save([&](Call call, int) { return call == Call::Write && ++seen == k ? fault : 0; });
+            if (fault == EIO) {
+                QVERIFY2(error.endsWith(QLatin1String("Input/output error")), qPrintable(where + ": " + error));
+                QVERIFY2(ScratchFolder::read(AliasFileName) == old, qPrintable(where));
+                QVERIFY2(ScratchFolder::read(SettingsFileName) == OldSettings, qPrintable(where));
+            } else {
+                QVERIFY2(error.isEmpty(), qPrintable(where + ": " + error));
+                QVERIFY2(ScratchFolder::read(AliasFileName) == expected, qPrintable(where));
+            }
+            QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
+                     qPrintable(where + ": " + folderEntries().join(' ')));
+        }
+    }
 #endif
 }
 
