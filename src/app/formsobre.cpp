@@ -11,6 +11,7 @@
 #include "app/placement.h"
 #include "controls/accessible.h"
 #include "controls/fonts.h"
+#include "aliasdata/settings.h"
 #include "platform/platform.h"
 #include "texts/scrambled.h"
 #include "texts/texts.h"
@@ -107,6 +108,7 @@ void TFormSobre::FormActivate()
         const texts::MessageTexts &messages = texts::messageTexts();
         setWindowTitle(toUi(messages.aboutCaption));
         mscVersao->setText1252(messages.versionLine);
+        mscVersao->setAccessibleName(toUi(texts::versionFieldName(settings().languageCode)));
         if (isVisible()) {
             imgSobre->repaint();
             mscVersao->repaint();
