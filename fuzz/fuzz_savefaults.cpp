@@ -3,10 +3,17 @@
 // both their new one (the save succeeded, or only reading them back
 // failed), never anything else, and no temporary file is left behind.
 //
-// Input: byte 0 the step to fail, byte 1 the fault, byte 2 the row to edit,
-// byte 3 where the rest splits into the old aliases.txt and the old
-// meuip.txt, then the new guest's text up to the first '|' and both files.
+// A lock left in the folder (empty, another computer's, or a FIFO) changes
+// nothing but this: a FIFO is reported by a first save that writes nothing,
+// and stays; a lock file goes with the save.
+//
+// Input: byte 0 the step to fail, byte 1 the fault (and, divided by 6, the
+// lock left behind), byte 2 the row to edit, byte 3 where the rest splits
+// into the old aliases.txt and the old meuip.txt, then the new guest's text
+// up to the first '|' and both files.
 #include <cerrno>
+
+#include <sys/stat.h>
 
 #include <QDir>
 
@@ -36,18 +43,40 @@ struct Outcome {
 };
 
 // Writes the old files into the current folder, loads, edits, saves.
+enum LeftLock { NoLock, EmptyLock, OtherComputersLock, FifoLock };
+
 Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row, const QByteArray &guest,
-            const diskio::Hook &hook)
+            LeftLock left, const diskio::Hook &hook)
 {
     emptyFolder();
     fuzz::writeFile(AliasFileName, reinterpret_cast<const uint8_t *>(oldAliases.constData()), oldAliases.size());
     fuzz::writeFile(SettingsFileName, reinterpret_cast<const uint8_t *>(oldSettings.constData()), oldSettings.size());
+    const char lockName[] = ".corvisel.lock";
+    if (left == EmptyLock)
+        fuzz::writeFile(lockName, nullptr, 0);
+    if (left == OtherComputersLock)
+        fuzz::writeFile(lockName, reinterpret_cast<const uint8_t *>("4242\ncorvisel\nelsewhere\n"), 24);
+    if (left == FifoLock && ::mkfifo(lockName, 0600) != 0)
+        abort();
     AliasTable table;
     Settings settings;
     fuzz::Host host;
     loadAliasData(table, settings, host);
     table.setGuest(row, guest);
     host.address = "5.1.2.3";
+    if (left == FifoLock) {
+        // The first save reports the FIFO and writes nothing.
+        try {
+            saveAliasData(table, settings, host);
+            abort();
+        } catch (const FileError &e) {
+            if (!QByteArray(e.what()).contains(lockName))
+                abort();
+        }
+        if (readAll(QString::fromLatin1(AliasFileName)) != oldAliases
+            || readAll(QString::fromLatin1(SettingsFileName)) != oldSettings)
+            abort();
+    }
     Outcome out;
     diskio::setHook(hook);
     try {
@@ -57,8 +86,8 @@ Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row
     diskio::setHook({});
     out.aliases = readAll(QString::fromLatin1(AliasFileName));
     out.settings = readAll(QString::fromLatin1(SettingsFileName));
-    const QStringList left = QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (left.size() != 2)
+    const QStringList entries = QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.size() != (left == FifoLock ? 3 : 2))
         abort(); // a temporary or a lock left behind
     return out;
 }
@@ -73,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int step = data[0];
     const int faults[] = {ENOSPC, EIO, EFBIG, EDQUOT, diskio::ShortWrite, EPERM};
     const int fault = faults[data[1] % 6];
+    const LeftLock left = static_cast<LeftLock>(data[1] / 6 % 4);
     const int row = 1 + data[2] % AliasTable::LastRow;
     const QByteArray rest(reinterpret_cast<const char *>(data + 4), static_cast<qsizetype>(size - 4));
     const qsizetype bar = rest.indexOf('|');
@@ -82,13 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray oldAliases = files.left(cut), oldSettings = files.mid(cut);
 
     QDir::setCurrent(clean.path());
-    const Outcome expected = run(oldAliases, oldSettings, row, guest, {});
+    const Outcome expected = run(oldAliases, oldSettings, row, guest, left, {});
     if (!expected.saved)
         abort(); // nothing failed: the save must succeed
 
     QDir::setCurrent(faulty.path());
     const Outcome got =
-        run(oldAliases, oldSettings, row, guest, [&](diskio::Call, int n) { return n == step ? fault : 0; });
+        run(oldAliases, oldSettings, row, guest, left, [&](diskio::Call, int n) { return n == step ? fault : 0; });
     // Both new after a success; after a failure both old, or both new when
     // only reading the files back failed. Never one of each, never other bytes.
     const bool bothNew = got.aliases == expected.aliases && got.settings == expected.settings;

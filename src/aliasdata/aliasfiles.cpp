@@ -2,10 +2,8 @@
 
 #include <exception>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 
 #include "aliasdata/diskio.h"
 #include "aliasdata/filereading.h"
@@ -19,6 +17,8 @@ namespace {
 
 constexpr int AliasLineLimit = AliasTable::LastRow; // line k fills row k, k <= 99
 constexpr int SettingsLineLimit = 4;
+constexpr char LockFileName[] = ".corvisel.lock";
+constexpr int LockWaitMs = 3000; // then the save says why it cannot go on
 
 } // namespace
 
@@ -58,7 +58,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     std::exception_ptr settingsError;
     QList<Text> lines;
     try {
-        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines)) {
+        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr,
+                        &host.loadedFiles())) {
             if (lines.isEmpty())
                 lines.append(Text()); // an empty file reads as one empty line
             const auto line = [&lines](int number) -> const Text * {
@@ -102,7 +103,7 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     host.applyLanguage();
 
     QHash<qsizetype, qint64> firstSpaces; // of the lines left in a mapping
-    if (readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces)) {
+    if (readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces, &host.loadedFiles())) {
         int row = AliasTable::FirstGuestRow;
         for (const Text &text : lines) {
             if (!text.isEmpty()) {
@@ -153,14 +154,21 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         // program never mix their files. A folder that takes no new file
         // (read-only, or full) takes no lock either: the save goes on, and
         // meets the same cause where it is reported with its reason.
-        QLockFile lock(QDir::current().absoluteFilePath(QStringLiteral(".corvisel.lock")));
-        lock.setStaleLockTime(0); // a lock whose program is gone is taken over at once
-        if (!lock.tryLock(5000) && lock.error() == QLockFile::LockFailedError)
+        LoadedFiles &loaded = host.loadedFiles();
+        const QString lockName = QString::fromLatin1(LockFileName);
+        const diskio::FolderLock lock(lockName, LockWaitMs);
+        if (lock.state() == diskio::FolderLock::Busy)
             fail("Cannot write file", QString::fromLatin1(AliasFileName), FolderBusy);
+        if (lock.state() == diskio::FolderLock::NotRegular && !loaded.lockReported) {
+            loaded.lockReported = true; // the next save goes on without it
+            fail("Cannot write file", lockName, LockNotRegular);
+        }
 
         // Everything is checked before anything is written.
-        const Target aliasTarget = inspect(QString::fromLatin1(AliasFileName));
-        const Target settingsTarget = inspect(QString::fromLatin1(SettingsFileName));
+        const Target aliasTarget =
+            inspect(QString::fromLatin1(AliasFileName), loaded.record(QString::fromLatin1(AliasFileName)));
+        const Target settingsTarget =
+            inspect(QString::fromLatin1(SettingsFileName), loaded.record(QString::fromLatin1(SettingsFileName)));
         QStringList changed;
         for (const Target *t : {&aliasTarget, &settingsTarget})
             if (t->changed)
@@ -177,7 +185,7 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         PreparedFile settingFile(settingsTarget, settingsFile);
         commitAll({&aliasFile, &settingFile});
         diskio::syncFolder(aliasTarget.path);
-        if (QFileInfo(settingsTarget.path).absolutePath() != QFileInfo(aliasTarget.path).absolutePath())
+        if (QFileInfo(settingsTarget.path).path() != QFileInfo(aliasTarget.path).path())
             diskio::syncFolder(settingsTarget.path);
     }
 

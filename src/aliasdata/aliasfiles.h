@@ -1,6 +1,7 @@
 #pragma once
 // aliases.txt and meuip.txt: LoadAliasData and SaveAliasData. Both files
-// lie in the process's current directory.
+// lie in the process's current directory, and are opened by their names in
+// it, whatever bytes the folder's own name holds.
 
 #include <QStringList>
 
@@ -35,6 +36,13 @@ public:
         (void)fileNames;
         return false;
     }
+
+    // What the last load or save of this host's table found on disk, which
+    // the next save compares with what is there.
+    LoadedFiles &loadedFiles() { return m_loaded; }
+
+private:
+    LoadedFiles m_loaded;
 };
 
 // LoadAliasData and SaveAliasData. Both throw FileError.

@@ -54,7 +54,7 @@ QByteArray slice(const QByteArray &text, qsizetype begin, qsizetype end)
 void removeTemporaries(const QString &path)
 {
     const QFileInfo info(path);
-    QDir folder = info.absoluteDir();
+    QDir folder(info.path()); // relative where `path` is: no round trip through the folder's name
     const QStringList stale = folder.entryList({QLatin1Char('.') + info.fileName() + QLatin1String(".corvisel-*")},
                                                QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : stale)

@@ -13,11 +13,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include <sys/types.h>
 
 #include <QByteArray>
 #include <QString>
+
+class QLockFile;
 
 namespace corvisel::diskio {
 
@@ -33,10 +36,12 @@ void setHook(Hook hook);
 // The number of calls made since the hook was installed.
 int steps();
 
-// What the system says of a file. Paths are absolute, with '/' between
-// folders; links are followed.
+// What the system says of a file. Paths have '/' between folders; a
+// relative path starts at the process's current folder, so that no folder's
+// name has to make a round trip through text. Links are followed, except by
+// linkFactsOf.
 struct Facts {
-    enum Kind { Regular, Directory, Other };
+    enum Kind { Regular, Directory, Link, Other };
     Kind kind = Other;
     qint64 size = 0;
     quint64 device = 0; // with inode: which file this is
@@ -54,6 +59,13 @@ struct Facts {
 // 0, or -1 with errno set (ENOENT: no such file, or a link to nothing).
 int factsOf(const QString &path, Facts *facts);
 int factsOf(int fd, Facts *facts);
+// The facts of the name itself: a link is not followed (kind Link, owner).
+int linkFactsOf(const QString &path, Facts *facts);
+// Where the link `path` leads, as written in it (relative to the link's
+// folder unless it starts with '/'). 0, or -1 with errno set.
+int linkTarget(const QString &path, QString *target);
+// The user the process acts for (0: root).
+unsigned userId();
 // True when the user may both read and write the file.
 bool mayReadAndWrite(const QString &path);
 // 0 when nothing keeps the file from being replaced now; -1 with errno
@@ -62,8 +74,10 @@ bool mayReadAndWrite(const QString &path);
 int mayReplace(const QString &path);
 
 // Opened for reading without ever waiting (a FIFO or a device put in the
-// file's place opens at once and is turned away by its facts).
-int openForReading(const QString &path);
+// file's place opens at once and is turned away by its facts). With
+// followLinks false, a link at `path` fails with ELOOP.
+int openForReading(const QString &path, bool followLinks = true);
+// Never follows a link at `path` (ELOOP): it is the final name of a file.
 int openForWriting(const QString &path);
 // A new file beside `path`, named after it and open for writing; its name in
 // *created. It gets the owner, group and permissions of `like` where the
@@ -86,6 +100,35 @@ int closeFile(int fd);
 void discard(int fd);
 // Makes the folder's new names last, where the system needs that.
 void syncFolder(const QString &path);
+
+// The lock that lets one save at a time run in a folder, on the regular file
+// `path`. The system drops it when the process ends, however it ends, so a
+// lock left behind by a crash, another user or another computer is taken
+// over at once; it never waits for more than `waitMs` milliseconds, not
+// even for a FIFO, a device or a link put at its name. While held, the
+// name leads to the locked file; it is removed when the lock goes.
+class FolderLock
+{
+public:
+    enum State {
+        Taken,
+        Busy,        // another process holds it
+        NotRegular,  // the name is no regular file (a FIFO, a folder, a link)
+        Unavailable, // the folder takes no lock file (read-only, full, no locks)
+    };
+    FolderLock(const QString &path, int waitMs);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    State state() const { return m_state; }
+
+private:
+    QString m_path;
+    State m_state = Unavailable;
+    int m_fd = -1;
+    bool m_owned = false;                  // opened for writing: the name is removed at the end
+    std::unique_ptr<QLockFile> m_lockFile; // Windows
+};
 
 // The reason for an errno value, in English: "No space left on device".
 QString reason(int error);

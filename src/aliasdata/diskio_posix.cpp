@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QLockFile>
 
 namespace corvisel::diskio {
 
@@ -25,7 +27,10 @@ qint64 nanoseconds(const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t
 
 void take(const struct stat &st, Facts *facts)
 {
-    facts->kind = S_ISREG(st.st_mode) ? Facts::Regular : S_ISDIR(st.st_mode) ? Facts::Directory : Facts::Other;
+    facts->kind = S_ISREG(st.st_mode)   ? Facts::Regular
+                  : S_ISDIR(st.st_mode) ? Facts::Directory
+                  : S_ISLNK(st.st_mode) ? Facts::Link
+                                        : Facts::Other;
     facts->size = st.st_size;
     facts->device = st.st_dev;
     facts->inode = st.st_ino;
@@ -76,13 +81,41 @@ int factsOf(int fd, Facts *facts)
     return 0;
 }
 
+int linkFactsOf(const QString &path, Facts *facts)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0)
+        return -1;
+    take(st, facts);
+    return 0;
+}
+
+int linkTarget(const QString &path, QString *target)
+{
+    QByteArray buffer(4096, Qt::Uninitialized);
+    const ssize_t got = ::readlink(native(path).constData(), buffer.data(), static_cast<size_t>(buffer.size()));
+    if (got < 0)
+        return -1;
+    if (got >= buffer.size()) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    *target = QFile::decodeName(buffer.left(got));
+    return 0;
+}
+
+unsigned userId() { return ::geteuid(); }
+
 bool mayReadAndWrite(const QString &path) { return ::access(native(path).constData(), R_OK | W_OK) == 0; }
 
 int mayReplace(const QString &) { return 0; }
 
-int openForReading(const QString &path) { return openNative(native(path), O_RDONLY | O_NONBLOCK | O_NOCTTY); }
+int openForReading(const QString &path, bool followLinks)
+{
+    return openNative(native(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
+}
 
-int openForWriting(const QString &path) { return openNative(native(path), O_WRONLY | O_NOCTTY); }
+int openForWriting(const QString &path) { return openNative(native(path), O_WRONLY | O_NOCTTY | O_NOFOLLOW); }
 
 int createTemporary(const QString &path, const Facts *like, QString *created)
 {
@@ -181,12 +214,97 @@ void discard(int fd) { ::close(fd); }
 void syncFolder(const QString &path)
 {
     const QByteArray name = native(path);
-    const QByteArray folder = name.left(name.lastIndexOf('/') + 1);
+    QByteArray folder = name.left(name.lastIndexOf('/') + 1);
+    if (folder.isEmpty())
+        folder = "."; // a name in the current folder
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+namespace {
+
+bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+} // namespace
+
+// An open file description lock (F_OFD_SETLK) on a file opened with
+// O_NOFOLLOW and O_NONBLOCK: the kernel drops it with the last descriptor
+// of the process, and opening cannot wait for a FIFO's other end or follow
+// a link to a device.
+FolderLock::FolderLock(const QString &path, int waitMs) : m_path(path)
+{
+    const QByteArray name = native(path);
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
+        short type = F_WRLCK;
+        if (fd < 0 && errno == EACCES) {
+            // Another user's lock file that this user may not write: a
+            // read lock still keeps out that user's saves.
+            fd = ::open(name.constData(), O_RDONLY | flags);
+            type = F_RDLCK;
+        }
+        if (fd < 0) {
+            m_state = errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENODEV ? NotRegular : Unavailable;
+            return;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            m_state = NotRegular;
+            return;
+        }
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+            // The holder we waited for removes the name before it lets go:
+            // the lock counts only on the file that the name still leads to.
+            struct stat now {};
+            if (::lstat(name.constData(), &now) == 0 && sameFile(now, opened)) {
+                m_fd = fd;
+                m_owned = type == F_WRLCK;
+                m_state = Taken;
+                return;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EAGAIN && error != EACCES) {
+            m_state = Unavailable; // no locks on this file system
+            return;
+        }
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >= waitMs) {
+            m_state = Busy;
+            return;
+        }
+        const timespec pause{0, 50 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd < 0)
+        return;
+    // The name goes while the lock is held, so that a save waiting for it
+    // finds the name gone and makes a new lock file rather than locking
+    // this one after it is removed.
+    struct stat held {
+    }, now{};
+    const QByteArray name = native(m_path);
+    if (m_owned && ::fstat(m_fd, &held) == 0 && ::lstat(name.constData(), &now) == 0 && sameFile(held, now))
+        ::unlink(name.constData());
+    ::close(m_fd);
 }
 
 QString reason(int error)

@@ -13,6 +13,8 @@
 #include <windows.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 
 namespace corvisel::diskio {
@@ -121,6 +123,28 @@ int factsOf(int fd, Facts *facts)
     return factsOfHandle(h, facts);
 }
 
+int linkFactsOf(const QString &path, Facts *facts)
+{
+    if (QFileInfo(path).isSymbolicLink()) {
+        *facts = Facts();
+        facts->kind = Facts::Link;
+        return 0;
+    }
+    return factsOf(path, facts);
+}
+
+int linkTarget(const QString &path, QString *target)
+{
+    *target = QFileInfo(path).symLinkTarget(); // absolute
+    if (target->isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+unsigned userId() { return 0; } // owners are not compared on Windows: see Facts
+
 bool mayReadAndWrite(const QString &path) { return _waccess(native(path).c_str(), 06) == 0; }
 
 int mayReplace(const QString &path)
@@ -138,7 +162,11 @@ int mayReplace(const QString &path)
     return 0;
 }
 
-int openForReading(const QString &path) { return openNative(path, _O_RDONLY); }
+int openForReading(const QString &path, bool followLinks)
+{
+    (void)followLinks; // the final name of a file is compared with its facts instead
+    return openNative(path, _O_RDONLY);
+}
 
 int openForWriting(const QString &path) { return openNative(path, _O_WRONLY); }
 
@@ -262,6 +290,25 @@ void discard(int fd) { _close(fd); }
 void syncFolder(const QString &path)
 {
     (void)path; // MoveFileEx with MOVEFILE_WRITE_THROUGH has made the names last
+}
+
+// Windows removes a lock file's lock with the process that holds it too;
+// QLockFile does that there.
+FolderLock::FolderLock(const QString &path, int waitMs) : m_path(path), m_lockFile(std::make_unique<QLockFile>(path))
+{
+    m_lockFile->setStaleLockTime(0); // a lock whose program is gone is taken over at once
+    if (m_lockFile->tryLock(waitMs))
+        m_state = Taken;
+    else if (m_lockFile->error() == QLockFile::LockFailedError)
+        m_state = Busy;
+    else
+        m_state = Unavailable;
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_state == Taken)
+        m_lockFile->unlock();
 }
 
 QString reason(int error)

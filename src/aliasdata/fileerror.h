@@ -27,6 +27,12 @@ inline constexpr char NotRegular[] = "Not a regular file";
 inline constexpr char NotLoaded[] = "It could not be read when it was loaded, so it is kept as it is";
 inline constexpr char WrittenShort[] = "The file was not written in full";
 inline constexpr char FolderBusy[] = "Another program is saving in this folder";
+inline constexpr char LockNotRegular[] =
+    "Not a regular file, so copies of Corvisel cannot take turns saving in this folder; remove it, or press Save "
+    "again to save without taking turns";
+inline constexpr char ForeignLink[] =
+    "It is a link that another user may have put here, so Corvisel does not follow it";
+inline constexpr char Replaced[] = "Another program replaced it during the save; press Save again";
 inline constexpr char InUse[] = "Another program has it open";
 inline constexpr char Shortened[] = "Another program shortened it while Corvisel was showing it; start Corvisel again";
 

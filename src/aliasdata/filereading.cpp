@@ -47,13 +47,21 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
 {
     lines->clear();
     *record = FileRecord();
-    const QString path = absolute(fileName);
+    const QString &path = fileName; // no round trip through the folder's name
     diskio::Facts facts;
     if (diskio::factsOf(path, &facts) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return false; // missing, or a link to nothing
-        failErrno("Cannot open file", fileName, errno);
+        const int error = errno;
+        // Missing, or a link to nothing; but not when the current folder
+        // itself is gone.
+        diskio::Facts here;
+        if ((error == ENOENT || error == ENOTDIR)
+            && !(diskio::factsOf(QStringLiteral("."), &here) == 0 && here.kind == diskio::Facts::Directory
+                 && here.links == 0))
+            return false;
+        failErrno("Cannot open file", fileName, error);
     }
+    diskio::Facts name;
+    const bool link = diskio::linkFactsOf(path, &name) == 0 && name.kind == diskio::Facts::Link;
     if (facts.kind == diskio::Facts::Directory)
         failErrno("Cannot open file", fileName, EISDIR);
     if (facts.kind != diskio::Facts::Regular)
@@ -109,6 +117,7 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
         found[deferred.index] = std::move(line);
     }
     *record = recordOf(file.fd, facts);
+    record->link = link;
     if (record->hash.isNull())
         failErrno("Cannot read file", fileName, errno);
     *lines = std::move(found);
@@ -116,12 +125,6 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
 }
 
 } // namespace
-
-QHash<QString, FileRecord> &fileRecords()
-{
-    static QHash<QString, FileRecord> map;
-    return map;
-}
 
 QByteArray hashOf(int fd, qint64 size)
 {
@@ -152,17 +155,20 @@ bool readLines(const QString &fileName, int maxLines, QList<Text> *lines)
     return readFileLines(fileName, maxLines, lines, &record, nullptr);
 }
 
-bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines, QHash<qsizetype, qint64> *firstSpaces)
+bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines, QHash<qsizetype, qint64> *firstSpaces,
+                 LoadedFiles *loaded)
 {
     FileRecord record;
     try {
         const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces);
-        fileRecords().insert(absolute(fileName), record);
+        if (loaded)
+            loaded->setRecord(fileName, record);
         return found;
     } catch (...) {
         FileRecord blocked;
         blocked.blocked = true;
-        fileRecords().insert(absolute(fileName), blocked);
+        if (loaded)
+            loaded->setRecord(fileName, blocked);
         throw;
     }
 }

@@ -16,6 +16,7 @@ namespace corvisel {
 struct FileRecord {
     bool blocked = false; // the load failed, or it is no regular file
     bool exists = false;
+    bool link = false; // the name was a symbolic link to the file
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
@@ -26,22 +27,39 @@ struct FileRecord {
 
 inline constexpr qint64 HashLimit = 64 * 1024 * 1024;
 
-// The records of the last load or save, by the file's absolute name.
-QHash<QString, FileRecord> &fileRecords();
+// What the last load or save of one table found on disk, by the file's name
+// as the program names it. Whoever holds the table holds this beside it
+// (two tables, two records); the next save compares it with what is there.
+class LoadedFiles
+{
+public:
+    // A file never loaded reads as one that did not exist.
+    FileRecord record(const QString &fileName) const { return m_records.value(fileName); }
+    void setRecord(const QString &fileName, const FileRecord &record) { m_records.insert(fileName, record); }
+
+    // A lock name that is no regular file was reported once: the saves
+    // after it go on without taking turns.
+    bool lockReported = false;
+
+private:
+    QHash<QString, FileRecord> m_records;
+};
 
 // The SHA-1 of a whole open file, or an empty hash when it is bigger than
 // HashLimit. Sets errno and returns a null hash when it cannot be read.
 QByteArray hashOf(int fd, qint64 size);
 
 // Reads at most maxLines lines of a file without holding more of it than
-// those lines. Returns false when the file does not exist; throws FileError
-// when it exists but cannot be read.
+// those lines. A relative name starts at the current folder, whatever bytes
+// that folder's name holds. Returns false when the file does not exist;
+// throws FileError when it exists but cannot be read.
 bool readLines(const QString &fileName, int maxLines, QList<Text> *lines);
 
-// readLines that records what it found, or that the file cannot be used.
-// Lines over 8 MiB may stay in a mapping of the file; the position of their
-// first space (-1: none) goes into *firstSpaces by line index.
+// readLines that records in *loaded (when given) what it found, or that the
+// file cannot be used. Lines over 8 MiB may stay in a mapping of the file;
+// the position of their first space (-1: none) goes into *firstSpaces by
+// line index.
 bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines,
-                 QHash<qsizetype, qint64> *firstSpaces = nullptr);
+                 QHash<qsizetype, qint64> *firstSpaces = nullptr, LoadedFiles *loaded = nullptr);
 
 } // namespace corvisel

@@ -54,19 +54,37 @@ bool writeContent(int fd, const Content &content)
     return writeAll(fd, buffer.constData(), buffer.size());
 }
 
-// Where a name leads, links followed; fails on a link loop.
-QString finalPath(const QString &fileName)
+QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// Where a name leads, links followed, from the current folder (a relative
+// name stays relative: no folder's name makes a round trip through text).
+// Fails on a link loop; and, in a folder that other users may write, on a
+// link owned by neither this user, root nor the folder's owner, which such
+// a user may have planted to lead the save into a file of someone else's.
+QString finalPath(const QString &fileName, bool *viaLink)
 {
-    QFileInfo info(absolute(fileName));
-    for (int hops = 0; info.isSymbolicLink(); ++hops) {
+    QString path = fileName;
+    for (int hops = 0;; ++hops) {
+        diskio::Facts link;
+        if (diskio::linkFactsOf(path, &link) != 0 || link.kind != diskio::Facts::Link)
+            return path; // a file, or nothing (yet)
         if (hops >= 40)
             failErrno("Cannot create file", fileName, ELOOP);
-        info.setFile(info.absoluteDir(), info.symLinkTarget());
+        *viaLink = true;
+        const QString folder = folderOf(path);
+        if (link.owner != 0 && link.owner != diskio::userId()) {
+            diskio::Facts place;
+            if (diskio::factsOf(folder.isEmpty() ? QStringLiteral(".") : folder, &place) != 0)
+                failErrno("Cannot create file", fileName, errno);
+            if ((place.mode & 022) && link.owner != place.owner)
+                fail("Cannot write file", fileName, ForeignLink);
+        }
+        QString target;
+        if (diskio::linkTarget(path, &target) != 0)
+            failErrno("Cannot create file", fileName, errno);
+        path = QDir::isAbsolutePath(target) ? target : folder + target;
     }
-    return info.absoluteFilePath();
 }
-
-QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 } // namespace
 
@@ -87,14 +105,13 @@ Text Content::joined() const
     return out;
 }
 
-Target inspect(const QString &fileName)
+Target inspect(const QString &fileName, const FileRecord &loaded)
 {
     Target t;
     t.name = fileName;
-    const auto known = fileRecords().constFind(absolute(fileName));
-    if (known != fileRecords().cend() && known->blocked)
+    if (loaded.blocked)
         fail("Cannot write file", fileName, NotLoaded);
-    t.path = finalPath(fileName);
+    t.path = finalPath(fileName, &t.viaLink);
     if (diskio::factsOf(t.path, &t.facts) == 0) {
         t.exists = true;
     } else if (errno != ENOENT) {
@@ -102,9 +119,12 @@ Target inspect(const QString &fileName)
     }
     if (!t.exists) {
         // The folder must be there; the link may point into a missing one.
-        diskio::Facts folder;
-        if (diskio::factsOf(folderOf(t.path), &folder) != 0 || folder.kind != diskio::Facts::Directory)
+        const QString folder = folderOf(t.path);
+        diskio::Facts place;
+        if (diskio::factsOf(folder.isEmpty() ? QStringLiteral(".") : folder, &place) != 0
+            || place.kind != diskio::Facts::Directory)
             failErrno("Cannot create file", fileName, ENOENT);
+        t.changed = loaded.exists; // deleted by another program since
         return t;
     }
     if (t.facts.kind == diskio::Facts::Directory)
@@ -123,27 +143,43 @@ Target inspect(const QString &fileName)
         failErrno("Cannot write file", fileName, errno);
     }
 
-    // Still what was loaded or last saved? The content decides where it was
-    // hashed; otherwise size, times and identity.
-    const FileRecord before = known != fileRecords().cend() ? *known : FileRecord();
-    if (!before.exists) {
+    // Still the file that was loaded or last saved, reached the same way?
+    if (!loaded.exists || loaded.link != t.viaLink) {
         t.changed = true;
-    } else if (before.size != t.facts.size) {
-        t.changed = true;
-    } else if (!before.hash.isEmpty()) {
-        const int fd = diskio::openForReading(t.path);
-        if (fd < 0)
-            failErrno("Cannot open file", fileName, errno);
-        const QByteArray now = hashOf(fd, t.facts.size);
+        return t;
+    }
+    // Seen on an open descriptor, since another program may swap the name
+    // at any moment: the same file, then the same content where it was
+    // hashed, otherwise the same times.
+    const int fd = diskio::openForReading(t.path, false);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENOENT) { // swapped since the check
+            t.changed = true;
+            return t;
+        }
+        failErrno("Cannot open file", fileName, errno);
+    }
+    diskio::Facts now;
+    if (diskio::factsOf(fd, &now) != 0) {
         const int error = errno;
         diskio::discard(fd);
-        if (now.isNull())
-            failErrno("Cannot read file", fileName, error);
-        t.changed = now != before.hash;
-    } else {
-        t.changed = before.device != t.facts.device || before.inode != t.facts.inode
-                    || before.modified != t.facts.modified || before.changed != t.facts.changed;
+        failErrno("Cannot open file", fileName, error);
     }
+    if (now.device != t.facts.device || now.inode != t.facts.inode || now.device != loaded.device
+        || now.inode != loaded.inode || now.size != loaded.size) {
+        t.changed = true;
+    } else if (!loaded.hash.isEmpty()) {
+        const QByteArray hash = hashOf(fd, now.size);
+        if (hash.isNull()) {
+            const int error = errno;
+            diskio::discard(fd);
+            failErrno("Cannot read file", fileName, error);
+        }
+        t.changed = hash != loaded.hash;
+    } else {
+        t.changed = loaded.modified != now.modified || loaded.changed != now.changed;
+    }
+    diskio::discard(fd);
     return t;
 }
 
@@ -251,6 +287,10 @@ void PreparedFile::prepareInPlace(const Content &content)
     m_fd = diskio::openForWriting(m_target.path);
     if (m_fd < 0)
         failErrno("Cannot create file", m_target.name, errno);
+    diskio::Facts opened;
+    if (diskio::factsOf(m_fd, &opened) != 0 || opened.device != m_target.facts.device
+        || opened.inode != m_target.facts.inode)
+        fail("Cannot write file", m_target.name, Replaced);
     if (diskio::allocate(m_fd, m_inPlaceBytes.size()) != 0 && errno != EOPNOTSUPP)
         failErrno("Cannot write file", m_target.name, errno);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "aliasdata/diskio.h"
+#include "aliasdata/filereading.h"
 #include "texts/text.h"
 
 namespace corvisel {
@@ -26,13 +27,18 @@ struct Target {
     QString name; // as the program names it
     QString path; // what is really replaced: a link is followed
     bool exists = false;
+    bool viaLink = false; // the name is a link to path
     diskio::Facts facts;
     bool changed = false; // by someone else since it was loaded or saved
 };
 
 // Checks a file before a save: it must have loaded, be a regular file the
-// user may read and write, in a folder that exists. Throws FileError.
-Target inspect(const QString &fileName);
+// user may read and write, in a folder that exists. `loaded` is what the
+// last load or save found: the file counts as changed unless it is still
+// that file (device, inode, reached through a link or not) with that
+// content, seen on an open descriptor; a file deleted since counts as
+// changed too. Throws FileError.
+Target inspect(const QString &fileName, const FileRecord &loaded);
 
 // A file ready to replace its target: written in full to a temporary file
 // beside it (or, for a file with several links or in a folder that takes no

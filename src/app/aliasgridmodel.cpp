@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QSize>
 
+#include "aliasdata/settings.h"
+#include "texts/texts.h"
+
 namespace corvisel {
 
 AliasGridModel::AliasGridModel(AliasTable &table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
@@ -31,6 +34,12 @@ QVariant AliasGridModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return elidedUi(m_table.guest(tableRow(index.row())));
+    if (role == Qt::AccessibleTextRole) {
+        // A screen reader reads the row with the guest: "Row 3: 5.1.2.3".
+        const QString row = rowName(index.row());
+        const QString guest = elidedUi(m_table.guest(tableRow(index.row())));
+        return guest.isEmpty() ? row : row + QStringLiteral(": ") + guest;
+    }
     return QVariant();
 }
 
@@ -72,6 +81,8 @@ QVariant AliasGridModel::headerData(int section, Qt::Orientation orientation, in
     return QVariant();
 }
 
+QString AliasGridModel::rowName(int gridRow) { return toUi(texts::gridRowName(settings().languageCode, gridRow + 1)); }
+
 void AliasGridModel::tableChanged(int col, int row)
 {
     if (col < 0 || row < 0) {
@@ -95,8 +106,12 @@ QWidget *AliasGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
                                          const QModelIndex &index) const
 {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setMaxLength(std::numeric_limits<int>::max());
+        // Named like its cell: the heading and the row.
+        line->setAccessibleName(index.model()->headerData(0, Qt::Horizontal).toString() + QStringLiteral(", ")
+                                + AliasGridModel::rowName(index.row()));
+    }
     m_editor = editor;
     return editor;
 }

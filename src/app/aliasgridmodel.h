@@ -37,6 +37,8 @@ public:
     // The table row that a grid row shows, and back.
     static int tableRow(int gridRow) { return gridRow + AliasTable::FirstGuestRow; }
     static int gridRow(int tableRow) { return tableRow - AliasTable::FirstGuestRow; }
+    // What screen readers call a grid row, in the current language.
+    static QString rowName(int gridRow);
 
 signals:
     // The user changed a guest's text in the grid.

@@ -11,6 +11,7 @@
 #include "app/artwork.h"
 #include "app/formaliases.h"
 #include "app/formsobre.h"
+#include "controls/accessible.h"
 #include "controls/fonts.h"
 #include "skins/skinstore.h"
 #include "texts/texts.h"
@@ -22,6 +23,8 @@ namespace corvisel {
 
 void setUpApplication(QApplication &app)
 {
+    // What screen readers are told, before any window exists.
+    accessible::install();
     QApplication::setApplicationName(toUi(texts::appTitle()));
     // The window icon at one size: the window manager scales it, and
     // start-up need not decode every drawing of it.

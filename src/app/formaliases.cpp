@@ -106,16 +106,15 @@ void TFormAliases::createControls()
 
     // The pictures, drawn at 1x, 1.5x and 2x: Qt shows the one for the
     // screen's scale.
+    // The flags read as radio buttons named by their tool tips, in a group
+    // named for the language (see ApplyLanguage).
     const struct {
         Timg *flag;
         const char *picture;
-        const char *language; // the language's own name, read to screen readers
-    } flags[] = {
-        {m_ui->img1, "flag_br", "Português"}, {m_ui->img2, "flag_es", "Español"}, {m_ui->img3, "flag_us", "English"}};
+    } flags[] = {{m_ui->img1, "flag_br"}, {m_ui->img2, "flag_es"}, {m_ui->img3, "flag_us"}};
     for (const auto &f : flags) {
         f.flag->setPicture(artwork::picture(QLatin1String(f.picture)), QSize(90, 51));
-        accessible::setClickable(f.flag, QAccessible::Button);
-        f.flag->setAccessibleName(QString::fromUtf8(f.language));
+        accessible::setClickable(f.flag, QAccessible::RadioButton);
     }
     const struct {
         QPushButton *button;
@@ -184,8 +183,10 @@ void TFormAliases::ApplySkin()
 void TFormAliases::ApplyLanguage()
 {
     const texts::LanguageSet *set = texts::languageSet(settings().languageCode);
-    if (!set)
+    if (!set) {
+        nameForScreenReaders();
         return;
+    }
     m_table.setCell(AliasTable::GuestCol, 0, set->guestHeading);
     m_table.setCell(AliasTable::DestinationCol, 0, set->destinationHeading);
     m_ui->btnGravar->setText(toUi(set->saveButton));
@@ -199,6 +200,16 @@ void TFormAliases::ApplyLanguage()
     messages.discardQuestion = set->discardQuestion;
     messages.aboutCaption = set->aboutCaption;
     messages.versionLine = set->versionLine;
+    nameForScreenReaders();
+}
+
+void TFormAliases::nameForScreenReaders()
+{
+    const LanguageCode code = settings().languageCode;
+    m_ui->pgc1->setChosenChoice(code >= 1 && code <= 3 ? code - 1 : -1);
+    m_ui->pgc1->setAccessibleName(toUi(texts::languageGroupName(code)));
+    // The table is named by its heading.
+    m_ui->StringGrid1->setAccessibleName(toUi(m_table.cell(AliasTable::GuestCol, 0)));
 }
 
 void TFormAliases::DetectLocalAddress()

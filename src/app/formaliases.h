@@ -99,6 +99,9 @@ private:
     void showSkinCaption();
     void FormClose(QCloseEvent *event);
     void setLanguage(LanguageCode code);
+    // The names screen readers read that follow the language: the flags'
+    // group (and the flag in force), the table.
+    void nameForScreenReaders();
     // An editor still open in the grid writes its text into the table.
     void commitGridEdit();
 

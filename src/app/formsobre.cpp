@@ -11,6 +11,7 @@
 #include "app/placement.h"
 #include "controls/accessible.h"
 #include "controls/fonts.h"
+#include "aliasdata/settings.h"
 #include "platform/platform.h"
 #include "texts/scrambled.h"
 #include "texts/texts.h"
@@ -106,6 +107,7 @@ void TFormSobre::FormActivate()
         const texts::MessageTexts &messages = texts::messageTexts();
         setWindowTitle(toUi(messages.aboutCaption));
         m_ui->mscVersao->setText1252(messages.versionLine);
+        m_ui->mscVersao->setAccessibleName(toUi(texts::versionFieldName(settings().languageCode)));
         if (isVisible()) {
             m_ui->imgSobre->repaint();
             m_ui->mscVersao->repaint();

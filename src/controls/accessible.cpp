@@ -1,8 +1,14 @@
 #include "controls/accessible.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
+
+#include "controls/img_h.h"
+#include "controls/pgc_h.h"
 
 namespace corvisel {
 namespace accessible {
@@ -11,11 +17,26 @@ namespace {
 
 const char RoleProperty[] = "corvisel_accessibleRole";
 const char TargetProperty[] = "corvisel_accessibleTarget";
+const char GroupProperty[] = "corvisel_accessibleGroup";
 
+Tpgc *groupOf(const QWidget *widget)
+{
+    return qobject_cast<Tpgc *>(widget->property(GroupProperty).value<QObject *>());
+}
+
+// A picture or label that acts when clicked.
 class Clickable : public QAccessibleWidget
 {
 public:
     Clickable(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessibleInterface *parent() const override
+    {
+        // A choice belongs to its group, not to the page it sits on.
+        if (Tpgc *group = groupOf(widget()))
+            return QAccessible::queryAccessibleInterface(group);
+        return QAccessibleWidget::parent();
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -23,8 +44,15 @@ public:
         if (t == QAccessible::Name && value.isEmpty()) {
             if (auto *label = qobject_cast<QLabel *>(widget()))
                 value = QString(label->text()).remove(QLatin1Char('&'));
+            if (value.isEmpty())
+                value = widget()->toolTip();
+        } else if (t == QAccessible::Description) {
+            if (role() == QAccessible::Link)
+                value = target(); // where the link leads
+            else if (value == text(QAccessible::Name))
+                value.clear(); // a tool tip that only repeats the name
         } else if (t == QAccessible::Value && role() == QAccessible::Link) {
-            value = widget()->property(TargetProperty).toString();
+            value = target();
         }
         return value;
     }
@@ -34,6 +62,13 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         if (role() == QAccessible::Link)
             s.linked = true;
+        if (Tpgc *group = groupOf(widget())) {
+            const int index = group->choices().indexOf(static_cast<Timg *>(widget()));
+            s.checkable = true;
+            s.checked = index >= 0 && index == group->chosenChoice();
+            s.focusable = group->isEnabled();
+            s.focused = group->hasFocus() && index == group->markedChoice();
+        }
         return s;
     }
 
@@ -46,6 +81,229 @@ public:
         else
             QAccessibleWidget::doAction(action);
     }
+
+private:
+    QString target() const { return widget()->property(TargetProperty).toString(); }
+};
+
+// A page control: with choices, a group of them and nothing else.
+class ChoiceGroup : public QAccessibleWidget
+{
+public:
+    explicit ChoiceGroup(Tpgc *group) : QAccessibleWidget(group, QAccessible::Grouping) {}
+
+    Tpgc *group() const { return static_cast<Tpgc *>(widget()); }
+    bool hasChoices() const { return !group()->choices().isEmpty(); }
+
+    QAccessible::Role role() const override { return hasChoices() ? QAccessible::Grouping : QAccessible::Client; }
+
+    int childCount() const override
+    {
+        return hasChoices() ? int(group()->choices().size()) : QAccessibleWidget::childCount();
+    }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (!hasChoices())
+            return QAccessibleWidget::child(index);
+        const QList<Timg *> choices = group()->choices();
+        if (index < 0 || index >= choices.size() || !choices[index])
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(choices[index]);
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!hasChoices())
+            return QAccessibleWidget::indexOfChild(child);
+        return child ? int(group()->choices().indexOf(qobject_cast<Timg *>(child->object()))) : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (!hasChoices())
+            return QAccessibleWidget::childAt(x, y);
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *c = child(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        if (hasChoices() && group()->hasFocus())
+            return child(group()->markedChoice());
+        return QAccessibleWidget::focusChild();
+    }
+};
+
+// A one-line text field, answered from the field itself.
+class LineEditText : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface
+{
+public:
+    explicit LineEditText(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return shown();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value)
+            QAccessibleWidget::setText(t, text);
+        else if (!edit()->isReadOnly())
+            edit()->setText(text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+        s.selectableText = true;
+        return s;
+    }
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !edit()->hasSelectedText())
+            return;
+        *startOffset = edit()->selectionStart();
+        *endOffset = edit()->selectionEnd();
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shown().size()); }
+
+    QRect characterRect(int offset) const override
+    {
+        // The field knows where each cursor position is: the character's
+        // middle is where the nearest position moves past it.
+        const QString s = shown();
+        if (offset < 0 || offset >= s.size())
+            return QRect();
+        const int mid = edit()->height() / 2;
+        int low = 0;
+        int high = edit()->width();
+        while (low < high) {
+            const int x = (low + high) / 2;
+            if (edit()->cursorPositionAt(QPoint(x, mid)) > offset)
+                high = x;
+            else
+                low = x + 1;
+        }
+        const QFontMetrics metrics(edit()->font());
+        const int width = metrics.horizontalAdvance(s.at(offset));
+        const QRect local(low - width / 2, (edit()->height() - metrics.height()) / 2, width, metrics.height());
+        return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        edit()->setCursorPosition(endIndex);
+        edit()->setCursorPosition(startIndex);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        if (type == QAccessible::SentenceBoundary)
+            return noText(start, end); // one sentence: none before it
+        return QAccessibleTextInterface::textBeforeOffset(atCursor(offset), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        if (type == QAccessible::SentenceBoundary)
+            return noText(start, end); // one sentence: none after it
+        return QAccessibleTextInterface::textAfterOffset(atCursor(offset), type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        if (type == QAccessible::SentenceBoundary)
+            return wholeText(start, end);
+        return QAccessibleTextInterface::textAtOffset(atCursor(offset), type, start, end);
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override
+    {
+        edit()->setText(edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString &text) override { edit()->setText(edit()->text().insert(offset, text)); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    // What the field shows a reader: its text, or a mark a character for a
+    // password.
+    QString shown() const
+    {
+        switch (edit()->echoMode()) {
+        case QLineEdit::Normal:
+            return edit()->text();
+        case QLineEdit::NoEcho:
+            return QString();
+        default:
+            return QString(edit()->text().size(), QLatin1Char('*'));
+        }
+    }
+    int atCursor(int offset) const { return offset == -2 ? edit()->cursorPosition() : offset; }
+    QString wholeText(int *start, int *end) const
+    {
+        *start = 0;
+        *end = characterCount();
+        return shown();
+    }
+    static QString noText(int *start, int *end)
+    {
+        *start = *end = -1;
+        return QString();
+    }
 };
 
 QAccessibleInterface *factory(const QString &, QObject *object)
@@ -54,27 +312,42 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (!widget)
         return nullptr;
     const QVariant role = widget->property(RoleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new Clickable(widget, QAccessible::Role(role.toInt()));
+    if (role.isValid())
+        return new Clickable(widget, QAccessible::Role(role.toInt()));
+    if (auto *group = qobject_cast<Tpgc *>(widget))
+        return new ChoiceGroup(group);
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return new LineEditText(edit);
+    return nullptr;
 }
 
 } // namespace
 
-void setClickable(QWidget *widget, QAccessible::Role role, const QString &target)
+void install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void setClickable(QWidget *widget, QAccessible::Role role, const QString &target)
+{
+    install();
     widget->setProperty(RoleProperty, int(role));
     widget->setProperty(TargetProperty, target);
-    // Qt keeps the first interface it made for a widget: one made before
-    // (a label's text or font change can make it) is replaced.
+    // Qt keeps the first interface it made for a widget: one made before (a
+    // label's text or font change can make it) is replaced.
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
     if (made && made->role() != role)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void setChoiceOf(QWidget *choice, Tpgc *group)
+{
+    install();
+    choice->setProperty(GroupProperty, QVariant::fromValue<QObject *>(group));
 }
 
 } // namespace accessible

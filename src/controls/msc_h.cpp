@@ -13,6 +13,7 @@
 
 #include <limits>
 
+#include "controls/accessible.h"
 #include "controls/fonts.h"
 #include "platform/platform.h"
 #include "controls/messagebox.h"
@@ -41,6 +42,9 @@ Tmsc::Tmsc(QWidget *parent) : QLineEdit(parent), ControlHint(this, toUi(texts::f
     // Dropped text would bypass the rules; the field takes none.
     setAcceptDrops(false);
     applyAlignment();
+    // Screen readers' text queries are answered by the library (see
+    // accessible.h).
+    accessible::install();
 }
 
 Tmsc::~Tmsc() { delete d; }

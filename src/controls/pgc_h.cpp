@@ -4,12 +4,19 @@
 #include <QKeyEvent>
 #include <QTabBar>
 
+#include "controls/accessible.h"
 #include "controls/fonts.h"
 #include "controls/img_h.h"
 
 namespace corvisel {
 
-Tpgc::Tpgc(QWidget *parent) : QTabWidget(parent) { setFont(fonts::courierDefault(font(), false)); }
+Tpgc::Tpgc(QWidget *parent) : QTabWidget(parent)
+{
+    // Screen readers read a page control with choices as a group of radio
+    // buttons: nothing else of it (its tab row, its pages) reaches them.
+    accessible::install();
+    setFont(fonts::courierDefault(font(), false));
+}
 
 void Tpgc::setTabsVisible(bool visible) { tabBar()->setVisible(visible); }
 
@@ -19,13 +26,45 @@ void Tpgc::setChoices(const QList<Timg *> &choices)
         if (choice)
             choice->setMarked(false);
     m_choices.clear();
-    for (Timg *choice : choices)
+    for (Timg *choice : choices) {
         m_choices.append(choice);
+        accessible::setChoiceOf(choice, this);
+    }
     m_marked = 0;
+    m_chosen = -1;
     showMark();
 }
 
+QList<Timg *> Tpgc::choices() const
+{
+    QList<Timg *> list;
+    for (const QPointer<Timg> &choice : m_choices)
+        list.append(choice.data());
+    return list;
+}
+
 int Tpgc::markedChoice() const { return m_choices.isEmpty() ? -1 : m_marked; }
+
+void Tpgc::setChosenChoice(int index)
+{
+    if (index < -1 || index >= m_choices.size())
+        index = -1;
+    if (index == m_chosen)
+        return;
+    const int before = m_chosen;
+    m_chosen = index;
+    if (!QAccessible::isActive())
+        return;
+    // The one that lost the check and the one that got it.
+    for (int i : {before, index}) {
+        if (i < 0 || !m_choices[i])
+            continue;
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(m_choices[i].data(), changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void Tpgc::setMarkedChoice(int index)
 {

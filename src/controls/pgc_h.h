@@ -32,10 +32,15 @@ public:
     // The pictures the keyboard chooses between, in the order Left and
     // Right walk them.
     void setChoices(const QList<Timg *> &choices);
+    QList<Timg *> choices() const;
     // The choice the mark is on (shown only while the control has the
     // focus); -1 without choices.
     int markedChoice() const;
     void setMarkedChoice(int index);
+    // The choice in force (the language in use, for the flags), which
+    // screen readers read as checked; -1 for none.
+    int chosenChoice() const { return m_chosen; }
+    void setChosenChoice(int index);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -47,6 +52,7 @@ private:
 
     QList<QPointer<Timg>> m_choices;
     int m_marked = 0;
+    int m_chosen = -1;
 };
 
 } // namespace corvisel

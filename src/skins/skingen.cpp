@@ -281,6 +281,9 @@ std::map<std::string, std::string> skinValues(int index, const std::vector<std::
     v["tab_text"] = readable(btnText, {btn});
     v["border"] = border;
     v["bw"] = hc ? "2px" : "1px";
+    // The page control's frame eats into its page no more at 2 pixels than
+    // at 1: the flags keep their places in every skin.
+    v["pane_pad"] = std::to_string(1 - bw) + "px";
     return v;
 }
 

@@ -3,9 +3,13 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
+#include <QWidget>
 
 namespace corvisel {
 namespace skins {
@@ -32,6 +36,24 @@ const QString &cachedSheet(int n)
     return sheets[n];
 }
 
+// A skin changes colours and pictures, never a font. Qt's style sheet
+// remembers the font each widget had when the sheet first styled it, and
+// puts that one back whenever the sheet is replaced: a font a window gave a
+// control afterwards (a pixel height, a bold face) would be lost. So every
+// widget gets back the font it had before the change.
+void replaceSheet(const QString &sheet)
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    std::vector<std::pair<QPointer<QWidget>, QFont>> fonts;
+    fonts.reserve(size_t(widgets.size()));
+    for (QWidget *widget : widgets)
+        fonts.emplace_back(widget, widget->font());
+    qApp->setStyleSheet(sheet);
+    for (const auto &[widget, font] : fonts)
+        if (widget && widget->font() != font)
+            widget->setFont(font);
+}
+
 } // namespace
 
 int count() { return SkinCount; }
@@ -53,7 +75,7 @@ void loadFromStore(int n)
     // Loading the skin already on screen (start-up with skin 0 stored, every
     // save) would only re-polish every widget for nothing.
     if (qApp && qApp->styleSheet() != sheet)
-        qApp->setStyleSheet(sheet);
+        replaceSheet(sheet);
     g_current = n;
 }
 

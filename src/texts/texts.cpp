@@ -31,6 +31,10 @@ enum Id {
     LocalAddressWithoutPrefix,
     NoFreeRow,
     FileChangedQuestion,
+    // Read by screen readers, picked the same way.
+    LanguageGroupName,
+    VersionFieldName,
+    GridRowName,
     // The same in every language.
     GuestAlreadyListed,
     NoFreeDestination,
@@ -93,6 +97,9 @@ constexpr Row Rows[] = {
     {FileChangedQuestion, "O arquivo %1 foi alterado por outro programa depois de lido. Sobrescrever ?",
      "El archivo %1 fue cambiado por otro programa después de leído. Sobrescribir ?",
      "The file %1 was changed by another program since it was read. Overwrite ?"},
+    {LanguageGroupName, "Idioma", "Idioma", "Language"},
+    {VersionFieldName, "Versão", "Versión", "Version"},
+    {GridRowName, "Linha %1", "Fila %1", "Row %1"},
 
     {GuestAlreadyListed, "IP Convidado %1 já consta na lista"},
     {NoFreeDestination, "IP não Registrado, verifique colisões"},
@@ -197,6 +204,10 @@ Text fileChangedQuestion(LanguageCode code, const Text &fileNames)
 {
     return withPieces(text(FileChangedQuestion, code), fileNames);
 }
+
+Text languageGroupName(LanguageCode code) { return text(LanguageGroupName, code); }
+Text versionFieldName(LanguageCode code) { return text(VersionFieldName, code); }
+Text gridRowName(LanguageCode code, int gridRow) { return withPieces(text(GridRowName, code), Text::number(gridRow)); }
 
 Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
 Text noFreeDestination() { return text(NoFreeDestination); }

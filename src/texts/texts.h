@@ -51,6 +51,11 @@ Text noFreeRow(LanguageCode code);
 // fileNames as "aliases.txt" or "aliases.txt, meuip.txt".
 Text fileChangedQuestion(LanguageCode code, const Text &fileNames);
 
+// Names that screen readers read, picked the same way.
+Text languageGroupName(LanguageCode code);        // the group of the flags
+Text versionFieldName(LanguageCode code);         // the About box's version line
+Text gridRowName(LanguageCode code, int gridRow); // a row of the table, from 1
+
 // Messages that read the same in every language.
 Text guestAlreadyListed(const Text &guest);
 Text noFreeDestination();

@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +80,9 @@ private slots:
     void failedLoadBlocksSave();
     void specialFiles_data();
     void specialFiles();
+    void folderNameAsBytes_data();
+    void folderNameAsBytes();
+    void currentFolderDeleted();
 
 private:
     void fillTable();
@@ -769,6 +773,87 @@ void TestAliasFiles::specialFiles()
     const QFileInfo info(name);
     QCOMPARE(info.isSymLink(), kind != "fifo");
     QVERIFY(!QFileInfo::exists(name == QLatin1String(AliasFileName) ? SettingsFileName : AliasFileName));
+#endif
+}
+
+// The folder's name is bytes, not necessarily UTF-8 (a Latin-1 name from an
+// old archive): both files load, and a save writes them, there as anywhere.
+void TestAliasFiles::folderNameAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::newRow("Latin-1") << QByteArray("Configura\xe7\xf5"
+                                           "es");
+    QTest::newRow("UTF-8") << QByteArray("Configura\xc3\xa7\xc3\xb5"
+                                         "es");
+    QTest::newRow("not text at all") << QByteArray("\xff\xfe\x01\x80");
+}
+
+void TestAliasFiles::folderNameAsBytes()
+{
+#ifdef _WIN32
+    QSKIP("Windows names folders in UTF-16, never in raw bytes");
+#else
+    QFETCH(QByteArray, folder);
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    QCOMPARE(::chdir(folder.constData()), 0);
+    ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n2\r\n\r\n0\r\n");
+    ScratchFolder::write(AliasFileName, "5.0.0.1 5.1.1.9\r\n");
+    RecordingHost host(m_settings);
+    QString failure;
+    try {
+        loadAliasData(m_table, m_settings, host);
+        if (rows(m_table) != QStringList{"1:5.0.0.1|5.1.1.9"} || host.field != Text("5.1.1.1"))
+            failure = QStringLiteral("loaded: ") + rows(m_table).join(' ');
+        m_table.setGuest(2, "5.0.0.2");
+        m_table.setDestination(2, "5.1.1.2");
+        if (failure.isEmpty() && !saveAliasData(m_table, m_settings, host))
+            failure = QStringLiteral("the save asked about: ") + host.overwriteAsked.join(' ');
+    } catch (const FileError &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    const QByteArray aliases = ScratchFolder::read(AliasFileName);
+    const QByteArray settings = ScratchFolder::read(SettingsFileName);
+    QStringList entries; // read as bytes: Qt would go through the folder's name
+    if (DIR *here = ::opendir(".")) {
+        while (const dirent *entry = ::readdir(here))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                entries << QString::fromLatin1(entry->d_name);
+        ::closedir(here);
+    }
+    entries.sort();
+    // Out again, and the folder gone, before any check can end the test.
+    ::unlink(AliasFileName);
+    ::unlink(SettingsFileName);
+    QCOMPARE(::chdir(".."), 0);
+    QCOMPARE(::rmdir(folder.constData()), 0);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(aliases, QByteArray("5.0.0.1 5.1.1.9\r\n5.0.0.2 5.1.1.2\r\n"));
+    QCOMPARE(settings, QByteArray("5.1.1.1\r\n2\r\n\r\n0\r\n"));
+    QCOMPARE(entries, (QStringList{AliasFileName, SettingsFileName}));
+#endif
+}
+
+// The folder Corvisel started in was deleted: "no such file" then means no
+// folder, not two missing files, and the load says so instead of showing
+// an empty table.
+void TestAliasFiles::currentFolderDeleted()
+{
+#ifdef _WIN32
+    QSKIP("Windows does not let a process's current folder be deleted");
+#else
+    QVERIFY(QDir().mkdir(QStringLiteral("gone")));
+    QCOMPARE(::chdir("gone"), 0);
+    QCOMPARE(::rmdir("../gone"), 0);
+    RecordingHost host(m_settings);
+    QString message;
+    try {
+        loadAliasData(m_table, m_settings, host);
+    } catch (const FileError &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(::chdir(".."), 0);
+    QVERIFY2(message.startsWith(QLatin1String("Cannot open file")), qPrintable(message));
+    QVERIFY2(message.endsWith(QLatin1String("No such file or directory")), qPrintable(message));
 #endif
 }
 

@@ -7,13 +7,15 @@
 #include <memory>
 
 #include <QElapsedTimer>
-#include <QLockFile>
+#include <QProcess>
 
 #ifndef _WIN32
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <linux/magic.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -113,6 +115,65 @@ CleanSave cleanSave()
     return result;
 }
 
+#ifndef _WIN32
+// Runs `work` in a child process and gives what it returned, or "hung" when
+// the child did not end within `seconds` (it is killed then).
+QByteArray inChild(int seconds, const std::function<QByteArray()> &work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const QByteArray out = work();
+        const bool written = ::write(fds[1], out.constData(), out.size()) == out.size();
+        _exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray got;
+    bool ended = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!ended) {
+        const qint64 left = seconds * 1000 - timer.elapsed();
+        pollfd p{fds[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            ended = true;
+        else
+            got.append(buffer, n);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        got = "hung";
+    }
+    ::waitpid(child, nullptr, 0);
+    ::close(fds[0]);
+    return got;
+}
+#endif
+
+// "saved", "declined" (the overwrite question answered No) or "refused: "
+// and the error box's message.
+QByteArray outcomeOf(AliasTable &table, Settings &settings, RecordingHost &host)
+{
+    try {
+        return saveAliasData(table, settings, host) ? "saved" : "declined";
+    } catch (const FileError &e) {
+        return QByteArray("refused: ") + e.what();
+    }
+}
+
+// A file of the current folder as messages name it.
+QByteArray named(const char *name)
+{
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromLatin1(name))).toUtf8();
+}
+
 } // namespace
 
 class TestSaveFaults : public QObject
@@ -133,7 +194,15 @@ private slots:
     void readFailsPartWayThenSave();
     void secondCopyIsAskedBeforeOverwriting_data();
     void secondCopyIsAskedBeforeOverwriting();
-    void savesWaitForEachOther();
+    void savesTakeTurns_data();
+    void savesTakeTurns();
+    void lockLeftInTheWay_data();
+    void lockLeftInTheWay();
+    void changedSinceLoad_data();
+    void changedSinceLoad();
+    void twoTablesKeepTheirOwnRecords();
+    void swappedBeforeWritingInPlace_data();
+    void swappedBeforeWritingInPlace();
     void hardLinksOwnerAndPermissionsKept();
     void readOnlyFolderWritesInPlace();
     void longLineFileShortenedByAnotherProgram();
@@ -470,8 +539,8 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     RecordingHost hostA(sa), hostB(sb);
     loadAliasData(a, sa, hostA);
     loadAliasData(b, sb, hostB);
-    // B's view of the disk is what it loaded; run B in a child so that A's
-    // save does not update it.
+    // B is a second copy of the program: a child process, saving once A
+    // has saved.
     int pipeFds[2];
     QCOMPARE(::pipe(pipeFds), 0);
     const pid_t child = fork();
@@ -488,10 +557,9 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
         } catch (...) {
             _exit(8);
         }
-        // meuip.txt as A wrote it holds what it held before: no question
-        // about it unless it is new.
-        const QStringList expected =
-            filesBefore ? QStringList{AliasFileName} : QStringList{AliasFileName, SettingsFileName};
+        // A's save replaced both files: meuip.txt holds what it held
+        // before, but it is another file now, and B is asked about it too.
+        const QStringList expected{AliasFileName, SettingsFileName};
         _exit(hostB.overwriteAsked == expected && saved == answer ? 0 : 1);
     }
     a.setGuest(10, "guest-of-a");
@@ -521,38 +589,252 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
 #endif
 }
 
-// A save waits for another one in progress in the same folder (the lock),
-// instead of mixing its files with the other's.
-void TestSaveFaults::savesWaitForEachOther()
+// A save waits for another one in progress in the same folder (a second
+// copy of the program, a child process here) instead of mixing its files
+// with the other's, but never for more than a few seconds without a word.
+void TestSaveFaults::savesTakeTurns_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QByteArray>("outcome");
+    QTest::newRow("the other save ends soon") << 600 << QByteArray("saved");
+    QTest::newRow("the other save is stuck")
+        << 60000 << QByteArray("refused: Cannot write file \"{aliases}\". Another program is saving in this folder");
+}
+
+void TestSaveFaults::savesTakeTurns()
 {
 #ifdef _WIN32
     QSKIP("Linux only: the second copy of the program is a child made with fork");
 #else
+    QFETCH(int, holdMs);
+    QFETCH(QByteArray, outcome);
+    outcome.replace("{aliases}", named(AliasFileName)); // the folder is made for each row
     Scene scene;
-    QLockFile held(QDir::current().absoluteFilePath(QStringLiteral(".corvisel.lock")));
-    QVERIFY(held.tryLock(0));
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        QElapsedTimer timer;
-        timer.start();
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t other = fork();
+    QVERIFY(other >= 0);
+    if (other == 0) {
+        Scene second(false);
+        // The first call of its save comes with the folder's lock held.
+        diskio::setHook([&](Call, int n) {
+            if (n == 1) {
+                (void)!::write(ready[1], "l", 1);
+                QTest::qSleep(holdMs);
+            }
+            return 0;
+        });
         try {
-            saveAliasData(scene.table, scene.settings, scene.host);
+            saveAliasData(second.table, second.settings, second.host);
         } catch (...) {
             _exit(2);
         }
-        _exit(timer.elapsed() >= 400 ? 0 : 1);
+        _exit(0);
     }
-    QTest::qSleep(600);
-    QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases); // still waiting
-    held.unlock();
+    char go = 0;
+    QCOMPARE(::read(ready[0], &go, 1), ssize_t(1));
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const QByteArray got = inChild(20, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray result = outcomeOf(scene.table, scene.settings, scene.host);
+        return result + (timer.elapsed() >= 400 ? " after waiting" : " at once");
+    });
+    if (holdMs > 20000)
+        ::kill(other, SIGKILL);
     int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
-    QVERIFY(!QFile::exists(QStringLiteral(".corvisel.lock")));
+    QCOMPARE(waitpid(other, &status, 0), other);
+    QVERIFY2(got.startsWith(outcome + (outcome == "saved" ? " after waiting" : "")), got.constData());
+    if (outcome == "saved") {
+        QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+        QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName}));
+    } else {
+        QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
+        QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+    }
 #endif
+}
+
+// Whatever is left at the lock's name (by a crash, another user, another
+// computer sharing the folder, or a hostile program) never freezes Save and
+// never refuses it for ever: a lock no live process holds is taken over at
+// once; a name that is no regular file is reported by the first Save, and
+// the next one saves without it.
+void TestSaveFaults::lockLeftInTheWay_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("empty file") << "empty" << false;
+    QTest::newRow("garbage") << "garbage" << false;
+    QTest::newRow("lock of another computer") << "other host" << false;
+    QTest::newRow("lock of a killed save") << "killed" << false;
+    QTest::newRow("lock of another user") << "other user" << false;
+    QTest::newRow("FIFO") << "fifo" << true;
+    QTest::newRow("link to /dev/zero") << "zero" << true;
+    QTest::newRow("link to nowhere") << "dangling" << true;
+    QTest::newRow("folder") << "folder" << true;
+}
+
+void TestSaveFaults::lockLeftInTheWay()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: FIFOs, links and a child made with fork");
+#else
+    QFETCH(QString, left);
+    QFETCH(bool, reported);
+    const char *lock = ".corvisel.lock";
+    Scene scene;
+    if (left == "empty") {
+        ScratchFolder::write(lock, "");
+    } else if (left == "garbage") {
+        ScratchFolder::write(lock, "\x01\xff garbage\n\n-7\n");
+    } else if (left == "other host") {
+        ScratchFolder::write(lock, "4242\ncorvisel\nanother-computer\n");
+    } else if (left == "killed") {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            Scene killed(false);
+            diskio::setHook([](Call, int) {
+                ::raise(SIGKILL); // at its first call, the lock held
+                return 0;
+            });
+            saveAliasData(killed.table, killed.settings, killed.host);
+            _exit(2);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+    } else if (left == "other user") {
+        if (geteuid() != 0)
+            QSKIP("a lock file of another user needs root to make");
+        ScratchFolder::write(lock, "999999\ncorvisel\nhere\n");
+        QCOMPARE(::chown(lock, 65534, 65534), 0);
+        QCOMPARE(::chmod(lock, 0644), 0);
+    } else if (left == "fifo") {
+        QCOMPARE(::mkfifo(lock, 0600), 0);
+    } else if (left == "zero") {
+        QCOMPARE(::symlink("/dev/zero", lock), 0);
+    } else if (left == "dangling") {
+        QCOMPARE(::symlink("nowhere/at/all", lock), 0);
+    } else if (left == "folder") {
+        QVERIFY(QDir().mkdir(lock));
+    }
+    const QByteArray got = inChild(20, [&] {
+        const QByteArray first = outcomeOf(scene.table, scene.settings, scene.host);
+        return first + " | " + outcomeOf(scene.table, scene.settings, scene.host);
+    });
+    const QByteArray report =
+        "refused: Cannot write file \"" + named(lock)
+        + "\". Not a regular file, so copies of Corvisel cannot take "
+          "turns saving in this folder; remove it, or press Save again to save without taking turns";
+    QCOMPARE(got, reported ? report + " | saved" : QByteArray("saved | saved"));
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+    QCOMPARE(ScratchFolder::read(SettingsFileName), m_clean.settings);
+    // What is not a lock of ours stays; a lock of ours goes with the save.
+    QStringList expected{AliasFileName, SettingsFileName};
+    if (reported)
+        expected.prepend(lock);
+    QCOMPARE(folderEntries(), expected);
+#endif
+}
+
+// The file at a name is not the one loaded any more (another program
+// deleted it, or put another file or a link in its place, with the same
+// content): Save asks before writing. As root in a folder other users may
+// write, a link that such a user planted is never followed.
+void TestSaveFaults::changedSinceLoad_data()
+{
+    QTest::addColumn<QString>("neighbour"); // a shell command run in the folder
+    QTest::addColumn<int>("who");           // by this user, by uid 65534, by uid 65534 owning the folder
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QByteArray>("outcome");
+    const QStringList aliases{AliasFileName};
+    QTest::newRow("deleted, no") << "rm aliases.txt" << 0 << false << aliases << QByteArray("declined");
+    QTest::newRow("deleted, yes") << "rm aliases.txt" << 0 << true << aliases << QByteArray("saved");
+    QTest::newRow("replaced by a copy, no")
+        << "cp aliases.txt copy && mv copy aliases.txt" << 0 << false << aliases << QByteArray("declined");
+    QTest::newRow("replaced by a link to a copy, no")
+        << "cp aliases.txt copy.txt && ln -sf copy.txt aliases.txt" << 0 << false << aliases << QByteArray("declined");
+    QTest::newRow("link to a root-only file planted by another user, yes")
+        << "rm -f aliases.txt && ln -s SECRET aliases.txt" << 1 << true << QStringList()
+        << QByteArray("refused: Cannot write file \"{aliases}\". It is a link that another user may have put here, so "
+                      "Corvisel does not follow it");
+    QTest::newRow("link of the folder's owner, yes")
+        << "rm -f aliases.txt && : >target.txt && ln -s target.txt aliases.txt" << 2 << true << aliases
+        << QByteArray("saved");
+}
+
+void TestSaveFaults::changedSinceLoad()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: the other program is a shell, the other user comes through setpriv");
+#else
+    QFETCH(QString, neighbour);
+    QFETCH(int, who);
+    const bool otherUser = who > 0;
+    QFETCH(bool, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(QByteArray, outcome);
+    outcome.replace("{aliases}", named(AliasFileName)); // the folder is made for each row
+    if (otherUser && geteuid() != 0)
+        QSKIP("another user's link needs root (setpriv --reuid=65534)");
+    // A root-only file elsewhere, empty like the alias file loaded.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString secret = elsewhere.filePath(QStringLiteral("secret"));
+    ScratchFolder::write(secret, "");
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    ScratchFolder::write(AliasFileName, "");
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    Scene scene(false);
+    scene.host.overwriteAnswer = answer;
+    const QByteArray before = ScratchFolder::read(SettingsFileName);
+    QStringList command{QStringLiteral("sh"), QStringLiteral("-c"), neighbour.replace("SECRET", secret)};
+    if (otherUser) {
+        QVERIFY(QFile::setPermissions(QStringLiteral("."), QFile::Permissions(0x7777)));
+        if (who == 2)
+            QCOMPARE(::chown(".", 65534, 65534), 0);
+        command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+        command.prepend(QStringLiteral("setpriv"));
+    }
+    QCOMPARE(QProcess::execute(command.takeFirst(), command), 0);
+    const QByteArray aliasesBefore = ScratchFolder::read(AliasFileName);
+
+    const QByteArray got = outcomeOf(scene.table, scene.settings, scene.host);
+    QCOMPARE(got, outcome);
+    // meuip.txt was not touched: no question about it.
+    QCOMPARE(scene.host.overwriteAsked, asked);
+    QCOMPARE(ScratchFolder::read(secret), QByteArray());
+    if (outcome == "saved") {
+        QCOMPARE(ScratchFolder::read(AliasFileName), "new1 \r\n" + QByteArray(150000, 'n') + " 5.1.1.3\r\n");
+        QVERIFY(ScratchFolder::read(SettingsFileName) != before);
+    } else {
+        QCOMPARE(ScratchFolder::read(AliasFileName), aliasesBefore);
+        QCOMPARE(ScratchFolder::read(SettingsFileName), before);
+    }
+#endif
+}
+
+// Two tables in one process (two windows, or a test and its host) each
+// keep their own record of what they loaded: one's save does not make the
+// other's stale view of the disk look current.
+void TestSaveFaults::twoTablesKeepTheirOwnRecords()
+{
+    ScratchFolder::write(AliasFileName, OldAliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    Scene a(false), b(false);
+    b.table.setGuest(5, "guest-of-b");
+    b.host.overwriteAnswer = false;
+    QVERIFY(saveAliasData(a.table, a.settings, a.host));
+    QVERIFY(a.host.overwriteAsked.isEmpty());
+    const QByteArray aliasesOfA = ScratchFolder::read(AliasFileName);
+    QVERIFY(!saveAliasData(b.table, b.settings, b.host));
+    QVERIFY(b.host.overwriteAsked.contains(QLatin1String(AliasFileName)));
+    QCOMPARE(ScratchFolder::read(AliasFileName), aliasesOfA);
 }
 
 // A file with a second name is written in place, so both names keep
@@ -637,6 +919,49 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
                  e.what());
     }
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("5.0.0.1 5."));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+#endif
+}
+
+// A file written in place (it has a second name) is swapped for another
+// file, or a link to one, after the save checked it and before it is
+// opened for writing: the save writes into neither, and says so.
+void TestSaveFaults::swappedBeforeWritingInPlace_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another file") << false << "Another program replaced it during the save; press Save again";
+    QTest::newRow("a link to another file") << true << "Too many levels of symbolic links";
+}
+
+void TestSaveFaults::swappedBeforeWritingInPlace()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: links");
+#else
+    QFETCH(bool, link);
+    QFETCH(QString, reason);
+    Scene scene;
+    QCOMPARE(::link(AliasFileName, "second-name.txt"), 0);
+    ScratchFolder::write("other.txt", "other\r\n");
+    // The save opens both files to check them, then prepares aliases.txt:
+    // the other program acts just before that third open.
+    int opens = 0;
+    bool swapped = false;
+    diskio::setHook([&](Call call, int) {
+        if (call == Call::Open && ++opens == 3) {
+            const bool made = link ? ::symlink("other.txt", "swap") == 0 : QFile::copy("other.txt", "swap");
+            swapped = made && ::rename("swap", AliasFileName) == 0;
+        }
+        return 0;
+    });
+    const QByteArray got = outcomeOf(scene.table, scene.settings, scene.host);
+    diskio::setHook({});
+    QVERIFY(swapped);
+    QVERIFY2(got.startsWith("refused: ") && got.endsWith(reason.toUtf8()), got.constData());
+    QCOMPARE(ScratchFolder::read("other.txt"), QByteArray("other\r\n"));
+    QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("other\r\n"));
+    QCOMPARE(ScratchFolder::read("second-name.txt"), OldAliases);
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
 #endif
 }

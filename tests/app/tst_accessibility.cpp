@@ -3,13 +3,20 @@
 // both fields, and a focus mark that shows on every Tab stop in every skin.
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -22,6 +29,7 @@
 #include "controls/pgc_h.h"
 #include "skins/contrast.h"
 #include "skins/skinstore.h"
+#include "texts/scrambled.h"
 
 using namespace corvisel;
 
@@ -52,6 +60,49 @@ double markContrast(const QImage &unfocused, const QImage &focused, QSize contro
     return ratios[perimeter - 1];
 }
 
+// Every interface of a window's tree, as a reader walks it from the top.
+QList<QAccessibleInterface *> tree(QWidget *window)
+{
+    QList<QAccessibleInterface *> all{reader(window)};
+    for (int i = 0; i < all.size(); ++i)
+        for (int c = 0; c < all[i]->childCount(); ++c)
+            if (QAccessibleInterface *child = all[i]->child(c))
+                all << child;
+    return all;
+}
+
+// Ends the whole test run, loudly, when a call does not return in time: a
+// query that never returns would otherwise only stop at ctest's timeout.
+class Watchdog
+{
+public:
+    Watchdog(const char *what, std::chrono::seconds limit)
+        : m_thread([this, what, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                  std::fprintf(stderr, "FAIL: %s did not return within %lld s\n", what, (long long)limit.count());
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          })
+    {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestAccessibility : public AppTest
@@ -72,6 +123,13 @@ private slots:
     void focusMarkContrast_data();
     void focusMarkContrast();
     void gridShowsTheFocusedCell();
+    void flagsReadAsALanguageGroup();
+    void noFormInternalsInTheTree();
+    void gridCellsAndEditorNamed_data();
+    void gridCellsAndEditorNamed();
+    void aboutBoxVersionAndAddress();
+    void sentenceQueryReturns_data();
+    void sentenceQueryReturns();
 };
 
 void TestAccessibility::languagesByKeyboard()
@@ -140,6 +198,7 @@ void TestAccessibility::namesAndRoles_data()
     QTest::addColumn<int>("role");
     QTest::addColumn<QString>("name");
     const int button = QAccessible::Button;
+    const int radio = QAccessible::RadioButton;
     const int edit = QAccessible::EditableText;
     struct Lang {
         int code;
@@ -147,19 +206,26 @@ void TestAccessibility::namesAndRoles_data()
         const char *local;
         const char *guest;
         const char *save;
+        const char *group;
+        const char *heading;
     };
     const Lang langs[] = {
-        {1, "pt", "IP do Hamachi na sua máquina", "Incluir IP do Convidado", "Gravar"},
-        {2, "es", "IP del Hamachi en su maquina", "Incluir IP del Invitado", "Grabar"},
-        {3, "en", "IP of the Hamachi in your pc", "Input IP of Guest", "Save"},
+        {1, "pt", "IP do Hamachi na sua máquina", "Incluir IP do Convidado", "Gravar", "Idioma",
+         "IP Convidado - Click para editar"},
+        {2, "es", "IP del Hamachi en su maquina", "Incluir IP del Invitado", "Grabar", "Idioma",
+         "IP Invitado - Click para editar"},
+        {3, "en", "IP of the Hamachi in your pc", "Input IP of Guest", "Save", "Language", "IP Guest - Click to edit"},
     };
     for (const Lang &l : langs) {
         const auto row = [&](const char *control, int role, const QString &name) {
             QTest::addRow("%s %s", l.tag, control) << l.code << control << role << name;
         };
-        row("img1", button, ui("Português"));
-        row("img2", button, ui("Español"));
-        row("img3", button, QStringLiteral("English"));
+        // The flags by their tool tips, the same in every language.
+        row("pgc1", QAccessible::Grouping, ui(l.group));
+        row("img1", radio, ui("Português"));
+        row("img2", radio, QStringLiteral("Spanish"));
+        row("img3", radio, QStringLiteral("English"));
+        row("StringGrid1", QAccessible::Table, ui(l.heading));
         row("mscMeuIP", edit, ui(l.local));
         row("mscIPConvidado", edit, ui(l.guest));
         row("btnGravar", button, ui(l.save));
@@ -351,6 +417,197 @@ void TestAccessibility::gridShowsTheFocusedCell()
         const QImage unfocused = grid->viewport()->grab(cell).toImage();
         const double ratio = markContrast(unfocused, focused, QSize(cell.width() / 2, cell.height() / 2));
         QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("skin %1: %2:1").arg(skin).arg(ratio)));
+    }
+}
+
+void TestAccessibility::flagsReadAsALanguageGroup()
+{
+    f->write("meuip.txt", "5.12.34.56\r\n3\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *pgc = findControl<Tpgc>(w, "pgc1");
+    QAccessibleInterface *group = reader(pgc);
+    const char *const flags[] = {"img1", "img2", "img3"};
+    // The group holds the three flags and nothing else.
+    QCOMPARE(group->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *flag = reader(findControl<Timg>(w, flags[i]));
+        QCOMPARE(group->child(i), flag);
+        QCOMPARE(group->indexOfChild(flag), i);
+        QCOMPARE(flag->parent(), group);
+        QVERIFY(flag->state().checkable);
+        QCOMPARE(bool(flag->state().checked), i == 2); // English in use
+        QVERIFY(!flag->state().focused);
+    }
+    // With the focus: the marked flag is the focused one, and moves with
+    // the arrows; Space checks it.
+    QAccessibleInterface *spanish = reader(findControl<Timg>(w, "img2"));
+    pgc->setFocus();
+    QCOMPARE(group->focusChild(), reader(findControl<Timg>(w, "img3")));
+    QVERIFY(reader(findControl<Timg>(w, "img3"))->state().focused);
+    QTest::keyClick(pgc, Qt::Key_Left);
+    QVERIFY(spanish->state().focused);
+    QVERIFY(!reader(findControl<Timg>(w, "img3"))->state().focused);
+    QVERIFY(!spanish->state().checked);
+    QTest::keyClick(pgc, Qt::Key_Space);
+    QVERIFY(spanish->state().checked);
+    QVERIFY(!reader(findControl<Timg>(w, "img3"))->state().checked);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Idioma"));
+    // A reader's press on a flag checks it too.
+    reader(findControl<Timg>(w, "img1"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(reader(findControl<Timg>(w, "img1"))->state().checked);
+    QVERIFY(!spanish->state().checked);
+}
+
+void TestAccessibility::noFormInternalsInTheTree()
+{
+    // No object name of a form (the page "TabSheet2"), no hidden control
+    // (the hidden tab row and its scroll buttons) reaches a reader.
+    TFormAliases *w = f->start();
+    FormSobre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormSobre));
+    for (QWidget *window : {static_cast<QWidget *>(w), static_cast<QWidget *>(FormSobre)}) {
+        for (QAccessibleInterface *a : tree(window)) {
+            const QString name = a->text(QAccessible::Name);
+            const QString what =
+                QStringLiteral("%1 role %2 \"%3\"")
+                    .arg(a->object() ? QLatin1String(a->object()->metaObject()->className()) : QLatin1String("?"))
+                    .arg(int(a->role()))
+                    .arg(name);
+            // Every control is on screen. (The table's cells are not
+            // controls: Qt marks those scrolled out of sight, and the row
+            // heading cells of the hidden heading column, invisible.)
+            if (a->object())
+                QVERIFY2(!a->state().invisible, qPrintable(what));
+            QVERIFY2(!name.contains(QLatin1String("TabSheet")), qPrintable(what));
+            QVERIFY2(!qobject_cast<QTabBar *>(a->object()), qPrintable(what));
+        }
+    }
+}
+
+void TestAccessibility::gridCellsAndEditorNamed_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("pt") << 1 << ui("IP Convidado - Click para editar") << "Linha";
+    QTest::newRow("es") << 2 << ui("IP Invitado - Click para editar") << "Fila";
+    QTest::newRow("en") << 3 << ui("IP Guest - Click to edit") << "Row";
+}
+
+void TestAccessibility::gridCellsAndEditorNamed()
+{
+    QFETCH(int, language);
+    QFETCH(QString, heading);
+    QFETCH(QString, row);
+    f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
+    TFormAliases *w = f->start();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *grid = findControl<QTableView>(w, "StringGrid1");
+    QAccessibleInterface *table = reader(grid);
+    QCOMPARE(table->text(QAccessible::Name), heading);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->cellAt(0, 0)->text(QAccessible::Name), row + QStringLiteral(" 1: 5.9.9.9"));
+    QCOMPARE(cells->cellAt(1, 0)->text(QAccessible::Name), row + QStringLiteral(" 2"));
+    // Moving in the table focuses the current cell.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QAccessibleInterface *focused = table->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), row + QStringLiteral(" 2"));
+    // The editor is named like its cell.
+    grid->edit(grid->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(reader(editor)->text(QAccessible::Name), heading + QStringLiteral(", ") + row + QStringLiteral(" 2"));
+    QCOMPARE(int(reader(editor)->role()), int(QAccessible::EditableText));
+}
+
+void TestAccessibility::aboutBoxVersionAndAddress()
+{
+    const struct {
+        int code;
+        const char *name;
+    } languages[] = {{1, "Versão"}, {2, "Versión"}, {3, "Version"}};
+    TFormAliases *w = f->start();
+    for (const auto &l : languages) {
+        settings().languageCode = l.code;
+        w->ApplyLanguage();
+        FormSobre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FormSobre));
+        QAccessibleInterface *version = reader(findControl<Tmsc>(FormSobre, "mscVersao"));
+        QCOMPARE(version->text(QAccessible::Name), ui(l.name));
+        QCOMPARE(version->text(QAccessible::Value), toUi(texts::messageTexts().versionLine));
+        FormSobre->hide();
+    }
+    // The links tell where they lead.
+    const QString address = QStringLiteral("http://") + toUi(unscrambleText(about::storedSiteAddress()));
+    for (const char *n : {"imgSobre", "lbl1", "lbl2", "lbl3", "lbl4"})
+        QCOMPARE(reader(FormSobre->findChild<QWidget *>(QLatin1String(n)))->text(QAccessible::Description), address);
+}
+
+void TestAccessibility::sentenceQueryReturns_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    for (const char *field : {"mscMeuIP", "mscIPConvidado", "mscVersao", "grid editor"}) {
+        QTest::addRow("%s, an address", field) << field << "5.12.34.56";
+        QTest::addRow("%s, two sentences", field) << field << "Corvisel. Version 1.0 (Freeware)";
+        QTest::addRow("%s, empty", field) << field << "";
+    }
+}
+
+void TestAccessibility::sentenceQueryReturns()
+{
+    // A reader may ask for the sentence at any offset, the end of the text
+    // included; Qt 6.4's own answer there never returns.
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    TFormAliases *w = f->start();
+    QLineEdit *edit = nullptr;
+    if (field == QLatin1String("grid editor")) {
+        auto *grid = findControl<QTableView>(w, "StringGrid1");
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        grid->setFocus();
+        grid->edit(grid->model()->index(0, 0));
+        edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    } else {
+        QWidget *window = field == QLatin1String("mscVersao") ? static_cast<QWidget *>(FormSobre) : w;
+        edit = findControl<Tmsc>(window, qPrintable(field));
+    }
+    QVERIFY(edit);
+    edit->setText(text);
+    QAccessibleTextInterface *t = reader(edit)->textInterface();
+    QVERIFY(t);
+    const int length = int(text.size());
+    for (int offset : {length, 0, length / 2, -2}) {
+        int start = -7;
+        int end = -7;
+        QString sentence;
+        {
+            Watchdog watchdog("the sentence query", std::chrono::seconds(20));
+            sentence = t->textAtOffset(offset, QAccessible::SentenceBoundary, &start, &end);
+            t->textBeforeOffset(offset, QAccessible::SentenceBoundary, &start, &end);
+            t->textAfterOffset(offset, QAccessible::SentenceBoundary, &start, &end);
+            sentence = t->textAtOffset(offset, QAccessible::SentenceBoundary, &start, &end);
+        }
+        // A one-line field is one sentence.
+        QCOMPARE(sentence, text);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, length);
+    }
+    // Other boundaries are answered as before.
+    if (length > 0) {
+        int start = 0;
+        int end = 0;
+        QCOMPARE(t->textAtOffset(0, QAccessible::CharBoundary, &start, &end), text.left(1));
+        QCOMPARE(t->characterCount(), length);
+        QCOMPARE(t->text(0, length), text);
     }
 }
 
