@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-    std::vector<double> appMs, bareMs, appKiB, bareKiB;
+    std::vector<double> appMs, bareMs, appKiB, bareKiB, appCpuMs, bareCpuMs;
     runOnce(app); // warm the file cache for both
     runOnce(bare);
     for (int i = 0; i < rounds; ++i) {
@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
             }
             (isApp ? appMs : bareMs).push_back(r.ms);
             (isApp ? appKiB : bareKiB).push_back(r.peakKiB);
+            (isApp ? appCpuMs : bareCpuMs).push_back(r.cpuMs);
         }
     }
     rmdir(folder);
@@ -57,6 +58,12 @@ int main(int argc, char *argv[])
     std::printf("startup_time_bare_window: %.1f ms (goal: reference)\n", tBare);
     std::printf("startup_time_corvisel: %.1f ms (goal: at most 1.1 x bare window)\n", tApp);
     std::printf("startup_time_ratio: %.2f x (goal: <= 1.1, %d runs each)\n", tApp / tBare, rounds);
+    // The processor time of the children: steadier than the wall time on a
+    // machine that other work keeps busy.
+    const double cApp = median(appCpuMs), cBare = median(bareCpuMs);
+    std::printf("startup_cpu_time_bare_window: %.1f ms (goal: reference)\n", cBare);
+    std::printf("startup_cpu_time_corvisel: %.1f ms (goal: reference)\n", cApp);
+    std::printf("startup_cpu_time_ratio: %.2f x (goal: reference, %d runs each)\n", cApp / cBare, rounds);
     std::printf("peak_memory_bare_window: %.1f MiB (goal: reference)\n", mBare);
     std::printf("peak_memory_corvisel: %.1f MiB (goal: at most 1.1 x bare window)\n", mApp);
     std::printf("peak_memory_ratio: %.2f x (goal: <= 1.1, %d runs each)\n", mApp / mBare, rounds);
