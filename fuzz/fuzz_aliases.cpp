@@ -11,16 +11,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Text bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QList<Text> fromFile;
-    if (!readLines(QString::fromLatin1(AliasFileName), 99, &fromFile))
+    Text rest;
+    if (!readTracked(QString::fromLatin1(AliasFileName), 99, &fromFile, nullptr, nullptr, &rest))
         abort();
-    if (fromFile != splitLines(bytes, 99))
+    LineSplitter whole(99);
+    whole.feed(bytes.constData(), bytes.size());
+    whole.finish();
+    if (fromFile != whole.lines())
+        abort();
+    // What follows the 99th line is kept as it is.
+    if (!rest.isEmpty() && !bytes.endsWith(rest))
         abort();
 
     AliasTable table;
     Settings settings;
     fuzz::Host host;
     loadAliasData(table, settings, host);
+    const Text hidden = table.hiddenLines();
     saveAliasData(table, settings, host);
+    // Lines past the 99th follow the rows as they were; once the rows are
+    // tidied they may move up into the table, so only a file that fits the
+    // table is the same after a second save.
+    QFile saved(QString::fromLatin1(AliasFileName));
+    if (!saved.open(QIODevice::ReadOnly) || !saved.readAll().endsWith(hidden))
+        abort();
+    if (!hidden.isEmpty())
+        return 0;
     AliasTable once = table;
     saveAliasData(table, settings, host);
     if (!fuzz::sameTable(once, table))

@@ -1,19 +1,27 @@
 // Load, an edit, and a save with a fault injected at a step chosen by the
 // input: afterwards both files hold their old content (the save failed) or
 // both their new one (the save succeeded, or only reading them back
-// failed), never anything else, and no temporary file is left behind.
+// failed), never anything else, and no temporary file or journal is left
+// behind. aliases.txt may have a second hard link (it is then written in
+// place, under a journal), and a save that stopped in the middle may have
+// left it half written with its journal, which the load must undo; a
+// journal cut short (the computer stopped before it was synced, so before
+// the file was touched) just goes.
 //
 // A lock left in the folder (empty, another computer's, or a FIFO) changes
 // nothing but this: a FIFO is reported by a first save that writes nothing,
 // and stays; a lock file goes with the save.
 //
 // Input: byte 0 the step to fail, byte 1 the fault (and, divided by 6, the
-// lock left behind), byte 2 the row to edit, byte 3 where the rest splits
+// lock left behind; divided by 24, the layout: a second link, a journal, both,
+// a journal cut short), byte 2 the row to edit, byte 3 where the rest splits
 // into the old aliases.txt and the old meuip.txt, then the new guest's text
 // up to the first '|' and both files.
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 
@@ -45,12 +53,47 @@ struct Outcome {
 // Writes the old files into the current folder, loads, edits, saves.
 enum LeftLock { NoLock, EmptyLock, OtherComputersLock, FifoLock };
 
+enum Layout { Plain, Linked, WithJournal, LinkedWithJournal, WithCutJournal };
+
+const char SecondName[] = "second-name.txt";
+const char JournalName[] = ".aliases.txt.corvisel.journal";
+
+void writeBytes(const char *name, const QByteArray &bytes)
+{
+    fuzz::writeFile(name, reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()));
+}
+
+// What a save killed half-way through writing aliases.txt in place leaves:
+// other bytes in the file, and the journal of what it held.
+void plantJournal(const QByteArray &oldAliases, bool cut)
+{
+    QByteArray torn = oldAliases;
+    std::reverse(torn.begin(), torn.end());
+    torn += '#';
+    writeBytes(AliasFileName, torn);
+    struct stat st {};
+    if (::stat(AliasFileName, &st) != 0)
+        abort();
+    QByteArray bytes = "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
+                       + QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(oldAliases.size()) + '\n'
+                       + oldAliases;
+    if (cut)
+        bytes.chop(1);
+    writeBytes(JournalName, bytes);
+}
+
+// *loaded: aliases.txt as the load left it.
 Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row, const QByteArray &guest,
-            LeftLock left, const diskio::Hook &hook)
+            LeftLock left, Layout layout, const diskio::Hook &hook, QByteArray *loaded)
 {
     emptyFolder();
-    fuzz::writeFile(AliasFileName, reinterpret_cast<const uint8_t *>(oldAliases.constData()), oldAliases.size());
-    fuzz::writeFile(SettingsFileName, reinterpret_cast<const uint8_t *>(oldSettings.constData()), oldSettings.size());
+    writeBytes(AliasFileName, oldAliases);
+    writeBytes(SettingsFileName, oldSettings);
+    const bool linked = layout == Linked || layout == LinkedWithJournal;
+    if (linked && ::link(AliasFileName, SecondName) != 0)
+        abort();
+    if (layout >= WithJournal)
+        plantJournal(oldAliases, layout == WithCutJournal);
     const char lockName[] = ".corvisel.lock";
     if (left == EmptyLock)
         fuzz::writeFile(lockName, nullptr, 0);
@@ -62,6 +105,9 @@ Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row
     Settings settings;
     fuzz::Host host;
     loadAliasData(table, settings, host);
+    *loaded = readAll(QString::fromLatin1(AliasFileName));
+    if (QFile::exists(QString::fromLatin1(JournalName)))
+        abort(); // the load left the journal
     table.setGuest(row, guest);
     host.address = "5.1.2.3";
     if (left == FifoLock) {
@@ -73,7 +119,7 @@ Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row
             if (!QByteArray(e.what()).contains(lockName))
                 abort();
         }
-        if (readAll(QString::fromLatin1(AliasFileName)) != oldAliases
+        if (readAll(QString::fromLatin1(AliasFileName)) != *loaded
             || readAll(QString::fromLatin1(SettingsFileName)) != oldSettings)
             abort();
     }
@@ -87,8 +133,10 @@ Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row
     out.aliases = readAll(QString::fromLatin1(AliasFileName));
     out.settings = readAll(QString::fromLatin1(SettingsFileName));
     const QStringList entries = QDir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (entries.size() != (left == FifoLock ? 3 : 2))
-        abort(); // a temporary or a lock left behind
+    if (entries.size() != 2 + (left == FifoLock) + linked)
+        abort(); // a temporary, a journal or a lock left behind
+    if (linked && readAll(QString::fromLatin1(SecondName)) != out.aliases)
+        abort(); // the two names of one file differ
     return out;
 }
 
@@ -103,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int faults[] = {ENOSPC, EIO, EFBIG, EDQUOT, diskio::ShortWrite, EPERM};
     const int fault = faults[data[1] % 6];
     const LeftLock left = static_cast<LeftLock>(data[1] / 6 % 4);
+    const Layout layout = static_cast<Layout>(data[1] / 24 % 5);
     const int row = 1 + data[2] % AliasTable::LastRow;
     const QByteArray rest(reinterpret_cast<const char *>(data + 4), static_cast<qsizetype>(size - 4));
     const qsizetype bar = rest.indexOf('|');
@@ -112,17 +161,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray oldAliases = files.left(cut), oldSettings = files.mid(cut);
 
     QDir::setCurrent(clean.path());
-    const Outcome expected = run(oldAliases, oldSettings, row, guest, left, {});
+    QByteArray loaded;
+    const Outcome expected = run(oldAliases, oldSettings, row, guest, left, layout, {}, &loaded);
     if (!expected.saved)
         abort(); // nothing failed: the save must succeed
+    // A whole journal puts the old content back; one cut short goes.
+    if ((layout == WithJournal || layout == LinkedWithJournal) && loaded != oldAliases)
+        abort();
+    if (layout == WithCutJournal && loaded == oldAliases)
+        abort();
 
     QDir::setCurrent(faulty.path());
-    const Outcome got =
-        run(oldAliases, oldSettings, row, guest, left, [&](diskio::Call, int n) { return n == step ? fault : 0; });
+    const Outcome got = run(
+        oldAliases, oldSettings, row, guest, left, layout, [&](diskio::Call, int n) { return n == step ? fault : 0; },
+        &loaded);
     // Both new after a success; after a failure both old, or both new when
     // only reading the files back failed. Never one of each, never other bytes.
     const bool bothNew = got.aliases == expected.aliases && got.settings == expected.settings;
-    const bool bothOld = got.aliases == oldAliases && got.settings == oldSettings;
+    const bool bothOld = got.aliases == loaded && got.settings == oldSettings;
     if (got.saved ? !bothNew : !(bothOld || bothNew))
         abort();
     return 0;

@@ -2,7 +2,9 @@
 // (corvisel_startup: runCorvisel, ended once the main window is shown) with
 // a single line of 1 GiB in aliases.txt, in meuip.txt, and in both, against
 // the same start in an empty folder: time, processor time and peak resident
-// memory, medians of a few starts each.
+// memory, medians of a few starts each. Then the time of one Save
+// (corvisel_save: the same start, one press of Save) with a guest of 1 GiB
+// in aliases.txt and an address of 1 GiB in meuip.txt.
 #include <limits.h>
 
 #include <cstdio>
@@ -15,8 +17,8 @@ namespace {
 
 constexpr long long GiB = 1024LL * 1024 * 1024;
 
-// One line of `size` bytes: an address, then digits, no line break.
-bool writeLine(const char *name, long long size)
+// One line of `size` bytes: an address, then digits, then `end`.
+bool writeLine(const char *name, long long size, const std::string &end = std::string())
 {
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
@@ -36,6 +38,10 @@ bool writeLine(const char *name, long long size)
             first = false;
         }
         left -= static_cast<long long>(n);
+    }
+    if (!end.empty() && ::write(fd, end.data(), end.size()) != static_cast<ssize_t>(end.size())) {
+        ::close(fd);
+        return false;
     }
     return ::close(fd) == 0;
 }
@@ -60,6 +66,29 @@ bool measure(const std::string &app, int rounds, Figures *out)
     return true;
 }
 
+// The median time and processor time of a press of Save, as corvisel_save
+// reports them.
+bool measureSave(const std::string &app, int rounds, double *ms, double *cpuMs)
+{
+    std::vector<double> times, cpu;
+    for (int i = 0; i < rounds; ++i) {
+        if (!runOnce(app).ok)
+            return false;
+        FILE *in = std::fopen("save-time.txt", "r");
+        double t = 0, c = 0;
+        const bool read = in && std::fscanf(in, "%lf %lf", &t, &c) == 2;
+        if (in)
+            std::fclose(in);
+        if (!read)
+            return false;
+        times.push_back(t);
+        cpu.push_back(c);
+    }
+    *ms = median(times);
+    *cpuMs = median(cpu);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -81,8 +110,13 @@ int main(int argc, char *argv[])
     ok = ok && writeLine("aliases.txt", GiB) && measure(app, rounds, &aliases);
     ok = ok && writeLine("meuip.txt", GiB) && measure(app, rounds, &both);
     ok = ok && unlink("aliases.txt") == 0 && measure(app, rounds, &settings);
+    // A guest and an address of 1 GiB each, saved (and loaded back).
+    double saveMs = 0, saveCpuMs = 0;
+    ok = ok && writeLine("aliases.txt", GiB, " 5.1.2.1\r\n") && writeLine("meuip.txt", GiB, "\r\n3\r\n\r\n0\r\n")
+         && measureSave(dir + "/corvisel_save", std::min(rounds, 3), &saveMs, &saveCpuMs);
     unlink("aliases.txt");
     unlink("meuip.txt");
+    unlink("save-time.txt");
     rmdir(folder);
     if (!ok) {
         std::fprintf(stderr, "bench_hugelines: a start failed\n");
@@ -95,6 +129,10 @@ int main(int argc, char *argv[])
     // The processor time does not grow when other work shares the machine.
     std::printf("startup_cpu_time_empty_folder: %.1f ms (goal: reference)\n", empty.cpuMs);
     std::printf("startup_cpu_time_1gib_line_both: %.1f ms (goal: under 2000 ms)\n", both.cpuMs);
+    // Both files are written in full and synced before they replace the old
+    // ones: 2 GiB must reach the disk, so the disk's speed bounds this time.
+    std::printf("save_time_two_1gib_lines: %.1f ms (goal: under 5000 ms, a progress bar after 1 s)\n", saveMs);
+    std::printf("save_cpu_time_two_1gib_lines: %.1f ms (goal: reference)\n", saveCpuMs);
     std::printf("peak_memory_empty_folder: %.1f MiB (goal: reference)\n", empty.mib);
     std::printf("peak_memory_above_empty_1gib_line_aliases: %.1f MiB (goal: under 100 MB)\n", aliases.mib - empty.mib);
     std::printf("peak_memory_above_empty_1gib_line_meuip: %.1f MiB (goal: under 100 MB)\n", settings.mib - empty.mib);

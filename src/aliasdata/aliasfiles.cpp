@@ -1,12 +1,15 @@
 #include "aliasdata/aliasfiles.h"
 
 #include <exception>
+#include <memory>
 
 #include <QFileInfo>
 #include <QHash>
 
 #include "aliasdata/diskio.h"
 #include "aliasdata/filereading.h"
+#include "aliasdata/journal.h"
+#include "aliasdata/mapping.h"
 #include "aliasdata/preparedfile.h"
 
 namespace corvisel {
@@ -20,35 +23,49 @@ constexpr int SettingsLineLimit = 4;
 constexpr char LockFileName[] = ".corvisel.lock";
 constexpr int LockWaitMs = 3000; // then the save says why it cannot go on
 
+// The texts of the table and the settings that a save writes, and `more`.
+QList<Text> textsOf(const AliasTable &table, const Settings &settings, QList<Text> more)
+{
+    QList<Text> held = std::move(more);
+    held << settings.reservedLine << table.hiddenLines();
+    for (int row = 0; row < AliasTable::RowCount; ++row)
+        held << table.guest(row) << table.destination(row);
+    return held;
+}
+
+// Fails the save when another program cut short a file whose long line the
+// save writes: the lost bytes would be written as zeros, or trimmed away.
+void failIfShortened(const QList<Text> &held)
+{
+    for (const Text &text : held) {
+        const QString shortened = mapping::shortenedFile(text);
+        if (!shortened.isEmpty())
+            fail("Cannot write file", shortened, Shortened);
+    }
+}
+
 } // namespace
 
 void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 {
-    // Whatever way the load ends, mappings that nothing shows any more go.
+    // Whatever way the load ends, mappings that nothing refers to any more
+    // go (the host may keep texts of an earlier load: an undo history).
     struct Release {
         AliasTable &table;
         Settings &settings;
         AliasDataHost &host;
-        ~Release()
-        {
-            const Text field = host.localAddress();
-            diskio::releaseMappings([&](const char *begin, const char *end) {
-                const auto inside = [&](const Text &t) {
-                    return !t.isEmpty() && t.constData() >= begin && t.constData() < end;
-                };
-                if (inside(field) || inside(settings.reservedLine))
-                    return true;
-                for (int row = 0; row < AliasTable::RowCount; ++row)
-                    if (inside(table.guest(row)) || inside(table.destination(row)))
-                        return true;
-                return false;
-            });
-        }
+        ~Release() { mapping::release(textsOf(table, settings, host.heldTexts())); }
     } release{table, settings, host};
+
+    // A save that stopped in the middle of writing a file in place is
+    // undone before anything is read.
+    QStringList restored;
+    for (const char *name : {SettingsFileName, AliasFileName})
+        if (recoverJournal(QString::fromLatin1(name)))
+            restored << QString::fromLatin1(name);
 
     settings.languageCode = 3;
     settings.reservedLine.clear();
-    table.clearGuestRows();
     table.setCell(AliasTable::GuestCol, 0, texts::loaderGuestHeading());
     table.setCell(AliasTable::DestinationCol, 0, texts::loaderDestinationHeading());
 
@@ -57,9 +74,10 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     // file is never replaced by a save: see inspect).
     std::exception_ptr settingsError;
     QList<Text> lines;
+    const auto reading = [&host] { host.stillLoading(); };
     try {
-        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr,
-                        &host.loadedFiles())) {
+        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr, &host.loadedFiles(),
+                        nullptr, reading)) {
             if (lines.isEmpty())
                 lines.append(Text()); // an empty file reads as one empty line
             const auto line = [&lines](int number) -> const Text * {
@@ -102,8 +120,22 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
     host.applyLanguage();
 
+    // The rows stay as they are while the file is read (the window of a
+    // long save paints meanwhile), and are emptied whatever the read's end.
     QHash<qsizetype, qint64> firstSpaces; // of the lines left in a mapping
-    if (readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces, &host.loadedFiles())) {
+    Text hidden;                          // the lines past the rows
+    bool found = false;
+    try {
+        found = readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces,
+                            &host.loadedFiles(), &hidden, reading);
+    } catch (...) {
+        table.clearGuestRows();
+        table.setHiddenLines(Text());
+        throw;
+    }
+    table.clearGuestRows();
+    table.setHiddenLines(hidden);
+    if (found) {
         int row = AliasTable::FirstGuestRow;
         for (const Text &text : lines) {
             if (!text.isEmpty()) {
@@ -115,6 +147,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
             ++row;
         }
     }
+    if (!restored.isEmpty())
+        host.filesRestored(restored);
     if (settingsError)
         std::rethrow_exception(settingsError);
 }
@@ -122,17 +156,13 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 {
     // A long line whose file another program cut short while it was shown
-    // has lost bytes (they read as zeros now): it is never written.
-    QList<Text> held{host.localAddress(), settings.reservedLine};
-    for (int row = AliasTable::FirstGuestRow; row <= AliasTable::LastRow; ++row)
-        held << table.guest(row) << table.destination(row);
-    for (const Text &text : held) {
-        const QString damaged = diskio::damagedFile(text);
-        if (!damaged.isEmpty())
-            fail("Cannot write file", damaged, Shortened);
-    }
+    // has lost bytes: it is never written. Checked again once every page of
+    // it has been read.
+    const QList<Text> held = textsOf(table, settings, {host.localAddress()});
+    failIfShortened(held);
 
-    // The bytes of both files, as views of the table where lines are long.
+    // The bytes of both files, as views of the table where lines are long;
+    // the lines past the rows follow them as they were read.
     Content aliases;
     for (int row = AliasTable::FirstGuestRow; row <= AliasTable::LastRow; ++row) {
         const Text guest = trimmedSlice(table.guest(row));
@@ -143,11 +173,19 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         aliases.add(trimmedSlice(table.destination(row)));
         aliases.add(Text("\r\n", 2));
     }
+    aliases.add(table.hiddenLines());
     Content settingsFile;
     for (const Text &line : settingsLines(host.localAddress(), settings)) {
         settingsFile.add(line);
         settingsFile.add(Text("\r\n", 2));
     }
+    // How far the writing got, for the host to show on a long save.
+    qint64 written = 0;
+    const qint64 total = aliases.size + settingsFile.size;
+    aliases.written = settingsFile.written = [&](qint64 bytes) {
+        written += bytes;
+        host.saveProgress(written, total);
+    };
 
     {
         // One save at a time in this folder, so that two copies of the
@@ -175,15 +213,20 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
                 changed << t->name;
         if (!changed.isEmpty() && !host.confirmOverwrite(changed))
             return false;
-        diskio::removeTemporaries(aliasTarget.path);
-        diskio::removeTemporaries(settingsTarget.path);
 
         // Both files are written in full and synced before either replaces
         // its namesake; a file written in place comes last, its room
         // reserved beforehand.
-        PreparedFile aliasFile(aliasTarget, aliases);
-        PreparedFile settingFile(settingsTarget, settingsFile);
-        commitAll({&aliasFile, &settingFile});
+        std::unique_ptr<PreparedFile> aliasFile, settingFile;
+        try {
+            aliasFile = std::make_unique<PreparedFile>(aliasTarget, aliases);
+            settingFile = std::make_unique<PreparedFile>(settingsTarget, settingsFile);
+        } catch (const FileError &) {
+            failIfShortened(held); // a copy that met the end of a cut file
+            throw;
+        }
+        failIfShortened(held);
+        commitAll({aliasFile.get(), settingFile.get()});
         diskio::syncFolder(aliasTarget.path);
         if (QFileInfo(settingsTarget.path).path() != QFileInfo(aliasTarget.path).path())
             diskio::syncFolder(settingsTarget.path);

@@ -36,6 +36,23 @@ public:
         (void)fileNames;
         return false;
     }
+    // Every text of the host that a later save may write, including texts
+    // it keeps to bring back (a field's undo history): long lines stay
+    // mapped while any of them points into their mapping.
+    virtual QList<Text> heldTexts() const { return {localAddress()}; }
+    // A save wrote `done` of its `total` bytes; a load (the one that ends a
+    // save too) read another mebibyte. The host may show it and let its
+    // windows paint, but must change nothing that is loaded or saved.
+    virtual void saveProgress(qint64 done, qint64 total)
+    {
+        (void)done;
+        (void)total;
+    }
+    virtual void stillLoading() {}
+    // The load found these files (as the program names them) left half
+    // written by a save that stopped in the middle, and put back what they
+    // held before that save.
+    virtual void filesRestored(const QStringList &fileNames) { (void)fileNames; }
 
     // What the last load or save of this host's table found on disk, which
     // the next save compares with what is there.

@@ -1,13 +1,13 @@
 #include "aliasdata/aliasformat.h"
 
-#include "aliasdata/diskio.h"
+#include "aliasdata/mapping.h"
 
 namespace corvisel {
 
 Text trimmedSlice(const Text &text)
 {
     const TrimRange range = trimmedRange(text);
-    return diskio::slice(text, range.begin, range.end);
+    return mapping::slice(text, range.begin, range.end);
 }
 
 bool isBlankLine(const Text &text)
@@ -23,21 +23,9 @@ void parseAliasLine(const Text &line, Text *guest, Text *destination, qint64 kno
         *guest = Text();
         *destination = trimmedSlice(line);
     } else {
-        *guest = trimmedSlice(diskio::slice(line, 0, space));
-        *destination = trimmedSlice(diskio::slice(line, space + 1, line.size()));
+        *guest = trimmedSlice(mapping::slice(line, 0, space));
+        *destination = trimmedSlice(mapping::slice(line, space + 1, line.size()));
     }
-}
-
-QList<Text> aliasLines(const AliasTable &table)
-{
-    QList<Text> lines;
-    for (int row = AliasTable::FirstGuestRow; row <= AliasTable::LastRow; ++row) {
-        const Text guest = trimmedSlice(table.guest(row));
-        if (guest.isEmpty())
-            continue;
-        lines.append(guest + ' ' + trimmedSlice(table.destination(row)));
-    }
-    return lines;
 }
 
 QList<Text> settingsLines(const Text &localAddress, const Settings &settings)

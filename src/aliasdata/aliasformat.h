@@ -19,8 +19,6 @@ bool isBlankLine(const Text &text);
 // parts trimmed. `knownSpace` is where the first space is when the reader
 // already knows (-1: none), which spares looking through a long line.
 void parseAliasLine(const Text &line, Text *guest, Text *destination, qint64 knownSpace = -2);
-// The lines of aliases.txt for rows 1 to 99.
-QList<Text> aliasLines(const AliasTable &table);
 // The four lines of meuip.txt.
 QList<Text> settingsLines(const Text &localAddress, const Settings &settings);
 

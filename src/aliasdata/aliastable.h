@@ -34,6 +34,12 @@ public:
     // Empties both cells of rows 1 to 99; row 0 stays.
     void clearGuestRows();
 
+    // The lines of the file past those the rows hold, exactly as they were
+    // read (line breaks included): every save writes them back after the
+    // rows. Empty when the file had no more lines than rows.
+    const Text &hiddenLines() const { return m_hiddenLines; }
+    void setHiddenLines(const Text &lines) { m_hiddenLines = lines; }
+
     // Called after every change: the cell's column and row, or (-1, -1)
     // after a change of many rows at once.
     using Observer = std::function<void(int col, int row)>;
@@ -43,6 +49,7 @@ private:
     void changed(int col, int row) const;
 
     std::array<std::array<Text, ColCount>, RowCount> m_cells;
+    Text m_hiddenLines;
     Observer m_observer;
 };
 

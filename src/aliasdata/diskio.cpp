@@ -22,8 +22,6 @@ void setHook(Hook h)
     g_steps = 0;
 }
 
-int steps() { return g_steps; }
-
 int ask(Call call, bool *half)
 {
     if (!hook())
@@ -40,25 +38,24 @@ int ask(Call call, bool *half)
     return 0;
 }
 
-QByteArray slice(const QByteArray &text, qsizetype begin, qsizetype end)
-{
-    if (begin == 0 && end == text.size())
-        return text;
-    if (end <= begin)
-        return QByteArray();
-    if (isMapped(text))
-        return QByteArray::fromRawData(text.constData() + begin, end - begin);
-    return text.mid(begin, end - begin);
-}
-
-void removeTemporaries(const QString &path)
+int removeTemporaries(const QString &path)
 {
     const QFileInfo info(path);
     QDir folder(info.path()); // relative where `path` is: no round trip through the folder's name
     const QStringList stale = folder.entryList({QLatin1Char('.') + info.fileName() + QLatin1String(".corvisel-*")},
                                                QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : stale)
-        folder.remove(name);
+    Facts file;
+    const bool exists = factsOf(path, &file) == 0;
+    int ownNames = 0;
+    for (const QString &name : stale) {
+        const QString leftover = folder.absoluteFilePath(name);
+        if (removeFile(leftover) == 0)
+            continue;
+        Facts facts;
+        if (exists && factsOf(leftover, &facts) == 0 && facts.device == file.device && facts.inode == file.inode)
+            ++ownNames;
+    }
+    return ownNames;
 }
 
 } // namespace corvisel::diskio

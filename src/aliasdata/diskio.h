@@ -6,9 +6,7 @@
 // diskio_posix.cpp holds the calls of Linux, diskio_win.cpp those of
 // Windows; the rest of the program never calls the system for a file.
 //
-// Also here: the error reasons of every file message, always in English,
-// and read-only mappings that hold the very long lines of a file without
-// copying them.
+// Also here: the error reasons of every file message, always in English.
 
 #include <cerrno>
 #include <cstddef>
@@ -24,7 +22,7 @@ class QLockFile;
 
 namespace corvisel::diskio {
 
-enum class Call { Open, Read, Write, Sync, Rename, Link, Allocate, Truncate, Close };
+enum class Call { Open, Read, Write, Sync, Rename, Link, Allocate, Truncate, Close, Attributes };
 
 // Asked before every call with its kind and its number among all calls since
 // the hook was installed (from 1). Returns 0 to let the call run, an errno
@@ -33,8 +31,6 @@ enum class Call { Open, Read, Write, Sync, Rename, Link, Allocate, Truncate, Clo
 inline constexpr int ShortWrite = -1;
 using Hook = std::function<int(Call call, int step)>;
 void setHook(Hook hook);
-// The number of calls made since the hook was installed.
-int steps();
 
 // What the system says of a file. Paths have '/' between folders; a
 // relative path starts at the process's current folder, so that no folder's
@@ -77,27 +73,60 @@ int mayReplace(const QString &path);
 // file's place opens at once and is turned away by its facts). With
 // followLinks false, a link at `path` fails with ELOOP.
 int openForReading(const QString &path, bool followLinks = true);
-// Never follows a link at `path` (ELOOP): it is the final name of a file.
-int openForWriting(const QString &path);
+// Opened for reading and writing, to be written in place. Never follows a
+// link at `path` (ELOOP): it is the final name of a file.
+int openForUpdate(const QString &path);
 // A new file beside `path`, named after it and open for writing; its name in
 // *created. It gets the owner, group and permissions of `like` where the
 // process may set them, or the usual ones of a new file.
 int createTemporary(const QString &path, const Facts *like, QString *created);
-// Temporary files that a killed save left beside `path`.
-void removeTemporaries(const QString &path);
+// Like createTemporary, but only the user may read or write it.
+int createPrivate(const QString &path, QString *created);
+// Temporary files (and second names of the old file) that a killed save
+// left beside `path`. Returns how many of those that could not be removed
+// are names of the file at `path` itself.
+int removeTemporaries(const QString &path);
+// Gives `from` the name `to` in one step, unless `to` exists (EEXIST).
+int publish(const QString &from, const QString &to);
+// Copies every extended attribute of the file at `from` (POSIX ACLs, user
+// attributes, security labels) to the open file. -1 with errno set when
+// one cannot be read or set (EPERM, EACCES, ENOTSUP: this user or this
+// file system may not set it).
+int copyAttributes(const QString &from, int fd);
+// A lock of the open file that the system drops when the descriptor is
+// closed or the process ends; 0, or -1 with errno EAGAIN when another
+// process holds one. `exclusive` needs a descriptor open for writing.
+int tryLock(int fd, bool exclusive);
+// Makes a folder and the folders above it that are missing, open to the
+// user only; 0 or -1 with errno set.
+int makeFolder(const QString &path);
 ssize_t readSome(int fd, void *buffer, size_t size);
 ssize_t readAt(int fd, void *buffer, size_t size, qint64 offset);
 ssize_t writeSome(int fd, const void *buffer, size_t size);
+// Copies up to `size` bytes of `from`, from `offset`, to where `to` stands,
+// inside the system (a write, to the seam). Returns the bytes copied (0 at
+// the end of `from`), or -1 with errno set; ENOSYS, EXDEV, EINVAL or
+// EOPNOTSUPP when the system cannot copy between these two files.
+ssize_t copyRange(int from, qint64 offset, int to, size_t size);
+ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset);
 int syncData(int fd);
+// Starts writing [offset, offset + size) of the file to disk without
+// waiting, so that a long write's sync finds little left to do. A hint only:
+// no error, no seam.
+void startWriteback(int fd, qint64 offset, qint64 size);
 // Replaces `to` in one step.
 int renameFile(const QString &from, const QString &to);
 int linkFile(const QString &from, const QString &to);
 int removeFile(const QString &path);
-int allocate(int fd, qint64 size); // returns 0 or sets errno
+// Reserves room for `size` bytes without making the file any longer;
+// returns 0 or sets errno (EOPNOTSUPP: the file system cannot reserve).
+int allocate(int fd, qint64 size);
 int truncateFile(int fd, qint64 size);
 int closeFile(int fd);
 // Closes without asking the hook, for a descriptor that is given up.
 void discard(int fd);
+// A second descriptor of the same open file, or -1.
+int duplicate(int fd);
 // Makes the folder's new names last, where the system needs that.
 void syncFolder(const QString &path);
 
@@ -133,24 +162,19 @@ private:
 // The reason for an errno value, in English: "No space left on device".
 QString reason(int error);
 
-// `length` bytes of the open file from `offset`, as a text that points into
-// a read-only mapping of the file rather than holding a copy. Returns a null
-// text when the file cannot be mapped (always on Windows, where a mapped
-// file could not be replaced by a save). The mapping lives until
-// releaseMappings finds nothing that points into it.
-QByteArray mapSpan(int fd, qint64 offset, qint64 length, const QString &fileName);
-// The file of the mapping into which `text` points when another program
-// shortened that file while it was mapped (the lost part reads as zeros);
-// otherwise an empty name.
-QString damagedFile(const QByteArray &text);
-// True when `text` points into one of the mappings.
-bool isMapped(const QByteArray &text);
-// The part [begin, end) of a text: for a mapped text another view of the
-// same mapping, otherwise a copy.
-QByteArray slice(const QByteArray &text, qsizetype begin, qsizetype end);
-// Unmaps every mapping into which `inUse` finds no text pointing; `inUse`
-// is given the mapping's bounds.
-void releaseMappings(const std::function<bool(const char *begin, const char *end)> &inUse);
+// Read-only mappings of a file, for the mapping unit. `offset` is a
+// multiple of mapGranularity(); null when the file cannot be mapped (always
+// on Windows, where a mapped file could not be replaced).
+qint64 mapGranularity();
+void *mapFile(int fd, qint64 offset, size_t size);
+void unmapFile(void *base, size_t size);
+// Another program that shortens a mapped file would end the program with
+// SIGBUS at the first read of a lost page. Once guarded, a SIGBUS at an
+// address for which `fault` (called in the signal handler) names a mapping
+// puts zeros in place of that whole mapping and the read goes on; any other
+// SIGBUS takes its usual course.
+using BusFault = bool (*)(const void *address, void **base, size_t *size);
+void guardBusErrors(BusFault fault);
 
 // For the two system files: asks the hook before a call; 0 to go on,
 // otherwise -1 with errno set, or *half set for a short transfer.

@@ -3,15 +3,16 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 #include <fcntl.h>
 #include <locale.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -48,6 +49,39 @@ mode_t currentUmask()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}
+
+// A new file named after `path` beside it, open for writing; its name in
+// *created.
+int createBeside(const QString &path, QString *created)
+{
+    if (ask(Call::Open))
+        return -1;
+    const QByteArray name = native(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    QByteArray pattern = name.left(slash + 1) + '.' + name.mid(slash + 1) + ".corvisel-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0)
+        *created = QFile::decodeName(pattern);
+    return fd;
+}
+
+// The names of a file's extended attributes, or -1 with errno set.
+int attributeNames(const QByteArray &path, QByteArray *names)
+{
+    for (;;) {
+        const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? 0 : -1; // none on this file system
+        names->resize(size);
+        const ssize_t got = size ? ::listxattr(path.constData(), names->data(), size) : 0;
+        if (got >= 0) {
+            names->resize(got);
+            return 0;
+        }
+        if (errno != ERANGE) // ERANGE: one was added in between
+            return -1;
+    }
 }
 
 int openNative(const QByteArray &path, int flags)
@@ -115,19 +149,18 @@ int openForReading(const QString &path, bool followLinks)
     return openNative(native(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
 }
 
-int openForWriting(const QString &path) { return openNative(native(path), O_WRONLY | O_NOCTTY | O_NOFOLLOW); }
+int openForUpdate(const QString &path) { return openNative(native(path), O_RDWR | O_NOCTTY | O_NOFOLLOW); }
+
+int createPrivate(const QString &path, QString *created)
+{
+    return createBeside(path, created); // mkostemp makes it 0600
+}
 
 int createTemporary(const QString &path, const Facts *like, QString *created)
 {
-    if (ask(Call::Open))
-        return -1;
-    const QByteArray name = native(path);
-    const qsizetype slash = name.lastIndexOf('/');
-    QByteArray pattern = name.left(slash + 1) + '.' + name.mid(slash + 1) + ".corvisel-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = createBeside(path, created);
     if (fd < 0)
         return -1;
-    *created = QFile::decodeName(pattern);
     if (like) {
         // Only the owner may give a file away: otherwise the group alone.
         if (::fchown(fd, like->owner, like->group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), like->group) != 0) {
@@ -154,6 +187,21 @@ ssize_t writeSome(int fd, const void *buffer, size_t size)
     return transfer(Call::Write, size, [&](size_t n) { return ::write(fd, buffer, n); });
 }
 
+ssize_t copyRange(int from, qint64 offset, int to, size_t size)
+{
+    return transfer(Call::Write, size, [&](size_t n) {
+        loff_t at = offset;
+        return ::copy_file_range(from, &at, to, nullptr, n, 0);
+    });
+}
+
+void startWriteback(int fd, qint64 offset, qint64 size) { ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE); }
+
+ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset)
+{
+    return transfer(Call::Write, size, [&](size_t n) { return ::pwrite(fd, buffer, n, offset); });
+}
+
 int syncData(int fd)
 {
     if (ask(Call::Sync))
@@ -177,17 +225,92 @@ int linkFile(const QString &from, const QString &to)
 
 int removeFile(const QString &path) { return ::unlink(native(path).constData()); }
 
+int publish(const QString &from, const QString &to)
+{
+    if (ask(Call::Rename))
+        return -1;
+    const QByteArray source = native(from), target = native(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the exclusive rename: a second name, then the
+    // first one goes.
+    if (::link(source.constData(), target.constData()) != 0)
+        return -1;
+    ::unlink(source.constData());
+    return 0;
+}
+
+int copyAttributes(const QString &from, int fd)
+{
+    if (ask(Call::Attributes))
+        return -1;
+    const QByteArray path = native(from);
+    QByteArray names;
+    if (attributeNames(path, &names) != 0)
+        return -1;
+    QByteArray value;
+    for (const QByteArray &name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        ssize_t size;
+        do {
+            size = ::getxattr(path.constData(), name.constData(), nullptr, 0);
+            if (size >= 0) {
+                value.resize(size);
+                size = size ? ::getxattr(path.constData(), name.constData(), value.data(), size) : 0;
+            }
+        } while (size < 0 && errno == ERANGE);
+        if (size < 0 && errno == ENODATA)
+            continue; // removed since it was listed
+        if (size < 0 || ::fsetxattr(fd, name.constData(), value.constData(), static_cast<size_t>(size), 0) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int tryLock(int fd, bool exclusive)
+{
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return 0;
+    if (errno == EACCES)
+        errno = EAGAIN;
+    return -1;
+}
+
+int makeFolder(const QString &path)
+{
+    const QByteArray name = native(path);
+    for (qsizetype at = 1; at <= name.size(); ++at) {
+        if (at < name.size() && name.at(at) != '/')
+            continue;
+        if (::mkdir(name.left(at).constData(), 0700) != 0 && errno != EEXIST)
+            return -1;
+    }
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return -1;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    return 0;
+}
+
 int allocate(int fd, qint64 size)
 {
     if (ask(Call::Allocate))
         return -1;
     if (size <= 0)
         return 0;
-    const int error = ::posix_fallocate(fd, 0, size);
-    if (error) {
-        errno = error;
+    // The room beyond the end stays outside the file: a failed save never
+    // leaves it longer than it was.
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0)
         return -1;
-    }
     return 0;
 }
 
@@ -210,6 +333,8 @@ int closeFile(int fd)
 }
 
 void discard(int fd) { ::close(fd); }
+
+int duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 void syncFolder(const QString &path)
 {
@@ -316,95 +441,43 @@ QString reason(int error)
 
 namespace {
 
-struct Mapping {
-    char *base;
-    size_t size;
-    QString fileName;
-    volatile sig_atomic_t damaged;
-};
-std::vector<Mapping> &mappings()
-{
-    static std::vector<Mapping> list;
-    return list;
-}
+BusFault g_busFault = nullptr;
 
-// Another program that shortens a file while a mapping of it is read
-// would end the program with SIGBUS. The guard puts zeros in place of the
-// lost part instead and marks the mapping damaged, so that no save writes
-// those zeros (see damagedFile). Any other SIGBUS takes its usual course.
 void busGuard(int signal, siginfo_t *info, void *)
 {
-    const char *address = static_cast<const char *>(info->si_addr);
-    for (Mapping &m : mappings()) {
-        if (address >= m.base && address < m.base + m.size) {
-            if (::mmap(m.base, m.size, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
-                m.damaged = 1;
-                return;
-            }
-        }
-    }
+    void *base = nullptr;
+    size_t size = 0;
+    if (g_busFault && g_busFault(info->si_addr, &base, &size)
+        && ::mmap(base, size, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED)
+        return;
     ::signal(signal, SIG_DFL);
 }
 
-void installBusGuard()
+} // namespace
+
+qint64 mapGranularity() { return ::sysconf(_SC_PAGESIZE); }
+
+void *mapFile(int fd, qint64 offset, size_t size)
 {
-    static bool installed = false;
-    if (installed)
+    void *base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, offset);
+    if (base == MAP_FAILED)
+        return nullptr;
+    ::madvise(base, size, MADV_SEQUENTIAL);
+    return base;
+}
+
+void unmapFile(void *base, size_t size) { ::munmap(base, size); }
+
+void guardBusErrors(BusFault fault)
+{
+    if (g_busFault == fault)
         return;
-    installed = true;
+    g_busFault = fault;
     struct sigaction action {};
     action.sa_sigaction = busGuard;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGBUS, &action, nullptr);
-}
-
-const Mapping *mappingOf(const QByteArray &text)
-{
-    const char *p = text.constData();
-    for (const Mapping &m : mappings())
-        if (p >= m.base && p < m.base + m.size)
-            return &m;
-    return nullptr;
-}
-
-} // namespace
-
-QByteArray mapSpan(int fd, qint64 offset, qint64 length, const QString &fileName)
-{
-    if (length <= 0)
-        return QByteArray();
-    installBusGuard();
-    const qint64 page = ::sysconf(_SC_PAGESIZE);
-    const qint64 start = offset - offset % page;
-    const size_t size = static_cast<size_t>(offset - start + length);
-    void *base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, start);
-    if (base == MAP_FAILED)
-        return QByteArray();
-    ::madvise(base, size, MADV_SEQUENTIAL);
-    mappings().push_back({static_cast<char *>(base), size, fileName, 0});
-    return QByteArray::fromRawData(static_cast<char *>(base) + (offset - start), static_cast<qsizetype>(length));
-}
-
-QString damagedFile(const QByteArray &text)
-{
-    const Mapping *m = mappingOf(text);
-    return m && m->damaged ? m->fileName : QString();
-}
-
-bool isMapped(const QByteArray &text) { return mappingOf(text) != nullptr; }
-
-void releaseMappings(const std::function<bool(const char *begin, const char *end)> &inUse)
-{
-    std::vector<Mapping> &list = mappings();
-    for (auto it = list.begin(); it != list.end();) {
-        if (inUse(it->base, it->base + it->size)) {
-            ++it;
-        } else {
-            ::munmap(it->base, it->size);
-            it = list.erase(it);
-        }
-    }
 }
 
 } // namespace corvisel::diskio

@@ -168,7 +168,7 @@ int openForReading(const QString &path, bool followLinks)
     return openNative(path, _O_RDONLY);
 }
 
-int openForWriting(const QString &path) { return openNative(path, _O_WRONLY); }
+int openForUpdate(const QString &path) { return openNative(path, _O_RDWR); }
 
 int createTemporary(const QString &path, const Facts *like, QString *created)
 {
@@ -194,6 +194,11 @@ int createTemporary(const QString &path, const Facts *like, QString *created)
             return -1;
     }
     return -1;
+}
+
+int createPrivate(const QString &path, QString *created)
+{
+    return createTemporary(path, nullptr, created); // a new file takes its folder's permissions
 }
 
 namespace {
@@ -226,6 +231,17 @@ ssize_t writeSome(int fd, const void *buffer, size_t size)
     });
 }
 
+void startWriteback(int, qint64, qint64) {}
+
+ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset)
+{
+    return transfer(Call::Write, size, [&](size_t n) -> ssize_t {
+        if (_lseeki64(fd, offset, SEEK_SET) < 0)
+            return -1;
+        return _write(fd, buffer, static_cast<unsigned>(qMin(n, MaxTransfer)));
+    });
+}
+
 int syncData(int fd)
 {
     if (ask(Call::Sync))
@@ -250,6 +266,36 @@ int linkFile(const QString &from, const QString &to)
 }
 
 int removeFile(const QString &path) { return DeleteFileW(native(path).c_str()) ? 0 : failWithLastError(); }
+
+int publish(const QString &from, const QString &to)
+{
+    if (ask(Call::Rename))
+        return -1;
+    // Without MOVEFILE_REPLACE_EXISTING an existing `to` stays.
+    return MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : failWithLastError();
+}
+
+int copyAttributes(const QString &from, int fd)
+{
+    (void)from; // a new file takes its folder's permissions, as the old one did
+    (void)fd;
+    return 0;
+}
+
+int tryLock(int fd, bool exclusive)
+{
+    (void)fd; // a journal is never shared: its name is made only once it is whole
+    (void)exclusive;
+    return 0;
+}
+
+int makeFolder(const QString &path)
+{
+    if (QDir().mkpath(path))
+        return 0;
+    errno = EACCES;
+    return -1;
+}
 
 int allocate(int fd, qint64 size)
 {
@@ -287,6 +333,14 @@ int closeFile(int fd)
 
 void discard(int fd) { _close(fd); }
 
+int duplicate(int fd) { return _dup(fd); }
+
+ssize_t copyRange(int, qint64, int, size_t)
+{
+    errno = ENOSYS; // written from memory instead
+    return -1;
+}
+
 void syncFolder(const QString &path)
 {
     (void)path; // MoveFileEx with MOVEFILE_WRITE_THROUGH has made the names last
@@ -320,12 +374,12 @@ QString reason(int error)
 
 // A file with a view mapped cannot be replaced on Windows, so long lines are
 // read into memory there; nothing is ever mapped.
-QByteArray mapSpan(int, qint64, qint64, const QString &) { return QByteArray(); }
+qint64 mapGranularity() { return 65536; }
 
-QString damagedFile(const QByteArray &) { return QString(); }
+void *mapFile(int, qint64, size_t) { return nullptr; }
 
-bool isMapped(const QByteArray &) { return false; }
+void unmapFile(void *, size_t) {}
 
-void releaseMappings(const std::function<bool(const char *begin, const char *end)> &) {}
+void guardBusErrors(BusFault) {}
 
 } // namespace corvisel::diskio

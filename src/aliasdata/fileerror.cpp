@@ -9,11 +9,15 @@ namespace corvisel::fileerror {
 
 QString absolute(const QString &fileName) { return QFileInfo(fileName).absoluteFilePath(); }
 
+QString message(const char *what, const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("%1 \"%2\". %3")
+        .arg(QLatin1String(what), QDir::toNativeSeparators(absolute(fileName)), reason);
+}
+
 void fail(const char *what, const QString &fileName, const QString &reason)
 {
-    const QString message =
-        QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), QDir::toNativeSeparators(absolute(fileName)), reason);
-    throw FileError(message.toUtf8().toStdString()); // UTF-8
+    throw FileError(message(what, fileName, reason).toUtf8().toStdString()); // UTF-8
 }
 
 void fail(const char *what, const QString &fileName, const char *reason)

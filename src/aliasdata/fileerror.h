@@ -35,10 +35,22 @@ inline constexpr char ForeignLink[] =
 inline constexpr char Replaced[] = "Another program replaced it during the save; press Save again";
 inline constexpr char InUse[] = "Another program has it open";
 inline constexpr char Shortened[] = "Another program shortened it while Corvisel was showing it; start Corvisel again";
+inline constexpr char ForeignFile[] =
+    "It belongs to another user, and the folder lets only its owner replace it (a shared folder)";
+inline constexpr char JournalPending[] =
+    "A save stopped while writing it, and its old content is not back yet; start Corvisel again";
+// With the system's reason in %1.
+inline constexpr char NotRestoredYet[] = "%1; its old content will be put back when Corvisel starts again";
+// With the system's reason in %1 and the kept file's name in %2.
+inline constexpr char NotPutBack[] =
+    "It was replaced, and putting the old file back failed (%1); the old file is kept as \"%2\"";
+inline constexpr char NotKept[] = "It was replaced, and putting the old file back failed (%1)";
 
 // The file's absolute name, with '/' between folders.
 QString absolute(const QString &fileName);
 
+// The message "<what> "<file>". <reason>".
+QString message(const char *what, const QString &fileName, const QString &reason);
 // Throws the FileError "<what> "<file>". <reason>".
 [[noreturn]] void fail(const char *what, const QString &fileName, const QString &reason);
 [[noreturn]] void fail(const char *what, const QString &fileName, const char *reason);

@@ -8,6 +8,7 @@
 #include "aliasdata/diskio.h"
 #include "aliasdata/fileerror.h"
 #include "aliasdata/linesplitter.h"
+#include "aliasdata/mapping.h"
 
 namespace corvisel {
 
@@ -43,10 +44,12 @@ FileRecord recordOf(int fd, const diskio::Facts &facts)
 }
 
 bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, FileRecord *record,
-                   QHash<qsizetype, qint64> *firstSpaces)
+                   QHash<qsizetype, qint64> *firstSpaces, Text *rest, const std::function<void()> &tick)
 {
     lines->clear();
     *record = FileRecord();
+    if (rest)
+        *rest = Text();
     const QString &path = fileName; // no round trip through the folder's name
     diskio::Facts facts;
     if (diskio::factsOf(path, &facts) != 0) {
@@ -79,7 +82,9 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
 
     LineSplitter splitter(maxLines, DeferLimit);
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
-    while (!splitter.done()) {
+    for (qint64 chunks = 1; !splitter.done(); ++chunks) {
+        if (tick && chunks % 16 == 0) // every mebibyte
+            tick();
         const ssize_t got = diskio::readSome(file.fd, chunk.data(), ChunkSize);
         if (got < 0)
             failErrno("Cannot read file", fileName, errno);
@@ -90,31 +95,47 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
     splitter.finish();
     chunk = QByteArray();
 
-    // Fetch the long lines: each straight into a buffer of its size, or,
+    // `length` bytes from `start`: straight into a buffer of their size, or,
     // when very long, as a view of a mapping of the file.
-    QList<Text> &found = splitter.lines();
-    for (const LineSplitter::Deferred &deferred : splitter.deferred()) {
-        if (deferred.length > MapLimit) {
-            Text line = diskio::mapSpan(file.fd, deferred.start, deferred.length, fileName);
-            if (!line.isNull()) {
-                found[deferred.index] = line;
-                if (firstSpaces) // spares looking through the mapping
-                    firstSpaces->insert(deferred.index, deferred.firstSpace);
-                continue;
-            }
+    const auto fetch = [&](qint64 start, qint64 length) {
+        if (length > MapLimit) {
+            Text mapped = mapping::map(file.fd, start, length, fileName);
+            if (!mapped.isNull())
+                return mapped;
         }
-        Text line(deferred.length, Qt::Uninitialized);
+        Text bytes(length, Qt::Uninitialized);
         qint64 done = 0;
-        while (done < deferred.length) {
-            const ssize_t got =
-                diskio::readAt(file.fd, line.data() + done, deferred.length - done, deferred.start + done);
+        while (done < length) {
+            const ssize_t got = diskio::readAt(file.fd, bytes.data() + done, length - done, start + done);
             if (got < 0)
                 failErrno("Cannot read file", fileName, errno);
             if (got == 0)
                 failErrno("Cannot read file", fileName, EIO); // the file shrank
             done += got;
         }
-        found[deferred.index] = std::move(line);
+        return bytes;
+    };
+
+    // Fetch the long lines.
+    QList<Text> &found = splitter.lines();
+    for (const LineSplitter::Deferred &deferred : splitter.deferred()) {
+        found[deferred.index] = fetch(deferred.start, deferred.length);
+        if (firstSpaces && mapping::isMapped(found[deferred.index]))
+            firstSpaces->insert(deferred.index, deferred.firstSpace); // spares looking through the mapping
+    }
+
+    // What follows the last line kept, as it is, when there is more than a
+    // NUL byte (which ends the text).
+    if (rest && splitter.full()) {
+        qint64 start = splitter.restStart();
+        char next = 0;
+        ssize_t got = diskio::readAt(file.fd, &next, 1, start);
+        if (got == 1 && next == '\n' && splitter.lfMayFollow())
+            got = diskio::readAt(file.fd, &next, 1, ++start);
+        if (got < 0)
+            failErrno("Cannot read file", fileName, errno);
+        if (got == 1 && next != '\0' && start < facts.size)
+            *rest = fetch(start, facts.size - start);
     }
     *record = recordOf(file.fd, facts);
     record->link = link;
@@ -149,18 +170,12 @@ QByteArray hashOf(int fd, qint64 size)
     return hash.result();
 }
 
-bool readLines(const QString &fileName, int maxLines, QList<Text> *lines)
-{
-    FileRecord record;
-    return readFileLines(fileName, maxLines, lines, &record, nullptr);
-}
-
 bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines, QHash<qsizetype, qint64> *firstSpaces,
-                 LoadedFiles *loaded)
+                 LoadedFiles *loaded, Text *rest, const std::function<void()> &tick)
 {
     FileRecord record;
     try {
-        const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces);
+        const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces, rest, tick);
         if (loaded)
             loaded->setRecord(fileName, record);
         return found;

@@ -3,6 +3,8 @@
 // memory than those lines, and a record of what was found on disk, which a
 // later save compares with what is there before it replaces the file.
 
+#include <functional>
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -50,16 +52,16 @@ private:
 QByteArray hashOf(int fd, qint64 size);
 
 // Reads at most maxLines lines of a file without holding more of it than
-// those lines. A relative name starts at the current folder, whatever bytes
-// that folder's name holds. Returns false when the file does not exist;
-// throws FileError when it exists but cannot be read.
-bool readLines(const QString &fileName, int maxLines, QList<Text> *lines);
-
-// readLines that records in *loaded (when given) what it found, or that the
-// file cannot be used. Lines over 8 MiB may stay in a mapping of the file;
-// the position of their first space (-1: none) goes into *firstSpaces by
-// line index.
+// those lines, and records in *loaded (when given) what it found, or that
+// the file cannot be used. A relative name starts at the current folder,
+// whatever bytes that folder's name holds. Returns false when the file does
+// not exist; throws FileError when it exists but cannot be read. Lines over
+// 8 MiB may stay in a mapping of the file; the position of their first space
+// (-1: none) goes into *firstSpaces by line index. What follows the
+// maxLines-th line goes into *rest as it is (mapped when long; empty when
+// nothing follows). `tick` is called after every mebibyte read.
 bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines,
-                 QHash<qsizetype, qint64> *firstSpaces = nullptr, LoadedFiles *loaded = nullptr);
+                 QHash<qsizetype, qint64> *firstSpaces = nullptr, LoadedFiles *loaded = nullptr, Text *rest = nullptr,
+                 const std::function<void()> &tick = {});
 
 } // namespace corvisel

@@ -96,26 +96,4 @@ void LineSplitter::endLine(qint64 end)
         m_done = true;
 }
 
-QList<Text> splitLines(const Text &bytes, int maxLines)
-{
-    LineSplitter splitter(maxLines);
-    splitter.feed(bytes.constData(), bytes.size());
-    splitter.finish();
-    return std::move(splitter.lines());
-}
-
-Text joinLines(const QList<Text> &lines)
-{
-    qsizetype size = 0;
-    for (const Text &line : lines)
-        size += line.size() + 2;
-    Text out;
-    out.reserve(size);
-    for (const Text &line : lines) {
-        out.append(line);
-        out.append("\r\n", 2);
-    }
-    return out;
-}
-
 } // namespace corvisel

@@ -30,6 +30,12 @@ public:
     bool done() const { return m_done; }
     QList<Text> &lines() { return m_lines; }
     const QList<Deferred> &deferred() const { return m_deferred; }
+    // Done because it holds maxLines lines: the next line would start at
+    // restStart() in the stream, or one byte later when the last line ended
+    // in a CR at the end of a chunk and the next byte is an LF.
+    bool full() const { return m_maxLines >= 0 && m_lines.size() >= m_maxLines; }
+    qint64 restStart() const { return m_lineStart; }
+    bool lfMayFollow() const { return m_skipLf; }
 
     void feed(const char *data, qsizetype size);
 
@@ -55,11 +61,5 @@ private:
     bool m_deferring = false;
     bool m_done = false;
 };
-
-// splitLines cuts at CR LF, lone CR and lone LF, stops at a NUL byte, and
-// keeps at most maxLines lines (-1: all).
-QList<Text> splitLines(const Text &bytes, int maxLines = -1);
-// Every line followed by CR LF; no lines gives an empty text.
-Text joinLines(const QList<Text> &lines);
 
 } // namespace corvisel

@@ -7,6 +7,7 @@
 
 #include "aliasdata/fileerror.h"
 #include "aliasdata/filereading.h"
+#include "aliasdata/mapping.h"
 
 namespace corvisel {
 
@@ -34,24 +35,74 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
+// A long piece in steps of this size, so that a long save can show how far
+// it got.
+constexpr qint64 StepSize = 32 * 1024 * 1024;
+
+// A piece that lies in a mapping is copied from its file by the system,
+// never read through memory; where the system cannot copy, it is written.
+// Fails with EIO when the file ends before the piece does (another program
+// cut it short).
+bool writePiece(int fd, qint64 at, const Text &piece, const Content &content)
+{
+    int source = -1;
+    qint64 from = 0;
+    bool copying = mapping::fileSpan(piece, &source, &from);
+    qint64 done = 0;
+    while (done < piece.size()) {
+        qint64 step = qMin(piece.size() - done, StepSize);
+        if (copying) {
+            const ssize_t copied = diskio::copyRange(source, from + done, fd, static_cast<size_t>(step));
+            if (copied == 0) {
+                errno = EIO;
+                return false;
+            }
+            if (copied < 0) {
+                if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
+                    return false;
+                copying = false;
+                continue;
+            }
+            step = copied;
+        } else if (!writeAll(fd, piece.constData() + done, step)) {
+            return false;
+        }
+        // The disk gets each step while the next is made, so that the sync
+        // at the end finds little left to do.
+        diskio::startWriteback(fd, at + done, step);
+        done += step;
+        if (content.written)
+            content.written(step);
+    }
+    return true;
+}
+
 bool writeContent(int fd, const Content &content)
 {
     QByteArray buffer;
     buffer.reserve(ChunkSize);
+    qint64 at = 0; // bytes written so far
+    const auto flush = [&] {
+        if (!writeAll(fd, buffer.constData(), buffer.size()))
+            return false;
+        at += buffer.size();
+        if (content.written && !buffer.isEmpty())
+            content.written(buffer.size());
+        buffer.clear();
+        return true;
+    };
     for (const Text &piece : content.pieces) {
-        if (buffer.size() + piece.size() > ChunkSize) {
-            if (!writeAll(fd, buffer.constData(), buffer.size()))
-                return false;
-            buffer.clear();
-        }
+        if (buffer.size() + piece.size() > ChunkSize && !flush())
+            return false;
         if (piece.size() >= ChunkSize) {
-            if (!writeAll(fd, piece.constData(), piece.size()))
+            if (!writePiece(fd, at, piece, content))
                 return false;
+            at += piece.size();
         } else {
             buffer.append(piece);
         }
     }
-    return writeAll(fd, buffer.constData(), buffer.size());
+    return flush();
 }
 
 QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
@@ -86,6 +137,15 @@ QString finalPath(const QString &fileName, bool *viaLink)
     }
 }
 
+constexpr unsigned StickyBit = 01000;
+
+// True when `error` says that an extended attribute may not be set here
+// (by this user, on this file system), rather than that the disk failed.
+bool attributeRefused(int error)
+{
+    return error == EPERM || error == EACCES || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 } // namespace
 
 void Content::add(const Text &piece)
@@ -112,6 +172,10 @@ Target inspect(const QString &fileName, const FileRecord &loaded)
     if (loaded.blocked)
         fail("Cannot write file", fileName, NotLoaded);
     t.path = finalPath(fileName, &t.viaLink);
+    // What killed saves left goes first: a second name of the file that
+    // one left is no name of the user's. Those that cannot go are not
+    // counted as names of the file.
+    const int ownNames = diskio::removeTemporaries(t.path);
     if (diskio::factsOf(t.path, &t.facts) == 0) {
         t.exists = true;
     } else if (errno != ENOENT) {
@@ -131,6 +195,21 @@ Target inspect(const QString &fileName, const FileRecord &loaded)
         failErrno("Cannot create file", fileName, EISDIR);
     if (t.facts.kind != diskio::Facts::Regular)
         fail("Cannot create file", fileName, NotRegular);
+    t.facts.links = qMax(1, t.facts.links - ownNames);
+    if (hasJournal(t.path))
+        fail("Cannot write file", fileName, JournalPending);
+    // In a folder with the sticky bit (a shared folder such as /tmp) only
+    // the owner of a file or of the folder may replace it: a file of
+    // another user there is refused before anything changes, rather than
+    // left with a second name nobody can remove.
+    if (t.facts.links == 1) {
+        diskio::Facts folder;
+        const unsigned user = diskio::userId();
+        const QString place = folderOf(t.path);
+        if (diskio::factsOf(place.isEmpty() ? QStringLiteral(".") : place, &folder) == 0 && (folder.mode & StickyBit)
+            && user != 0 && folder.owner != user && t.facts.owner != user)
+            fail("Cannot write file", fileName, ForeignFile);
+    }
     // The owner's write mark is checked as well as the user's right to
     // write: a file the user made read-only stays untouched even for a user
     // whom the system lets write anything. A file the user cannot read was
@@ -203,7 +282,18 @@ void PreparedFile::prepare(const Content &content)
             diskio::createTemporary(m_target.path, m_target.exists ? &m_target.facts : nullptr, &m_temporary);
         if (fd >= 0) {
             m_fd = fd;
-            writeTemporary(content);
+            if (!m_target.exists || diskio::copyAttributes(m_target.path, m_fd) == 0) {
+                writeTemporary(content);
+                return;
+            }
+            // An attribute this user may not give to a new file (a
+            // security label, say) stays on the file when it is written in
+            // place.
+            const int error = errno;
+            if (!attributeRefused(error))
+                failErrno("Cannot write file", m_target.name, error);
+            cleanUp();
+            prepareInPlace(content);
             return;
         }
         const int error = errno;
@@ -218,6 +308,7 @@ void PreparedFile::cleanUp()
     if (m_fd >= 0)
         diskio::discard(m_fd);
     m_fd = -1;
+    m_journal.reset();
     if (!m_temporary.isEmpty())
         diskio::removeFile(m_temporary);
     m_temporary.clear();
@@ -234,6 +325,8 @@ void PreparedFile::replace()
             m_backup = backup;
         else if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP)
             failErrno("Cannot write file", m_target.name, errno);
+        else
+            m_unlinked = errno; // replaced without a way back
     }
     if (diskio::renameFile(m_temporary, m_target.path) != 0)
         failErrno("Cannot write file", m_target.name, errno);
@@ -244,24 +337,82 @@ void PreparedFile::replace()
 void PreparedFile::writeInPlace()
 {
     const Text &bytes = m_inPlaceBytes;
-    if (!writeAll(m_fd, bytes.constData(), bytes.size()))
-        failErrno("Cannot write file", m_target.name, errno);
-    if (diskio::truncateFile(m_fd, bytes.size()) != 0 || diskio::syncData(m_fd) != 0)
-        failErrno("Cannot write file", m_target.name, errno);
+    bool written = writeAll(m_fd, bytes.constData(), bytes.size()) && diskio::truncateFile(m_fd, bytes.size()) == 0
+                   && diskio::syncData(m_fd) == 0;
+    int error = errno;
     const int fd = m_fd;
     m_fd = -1;
-    if (diskio::closeFile(fd) != 0)
-        failErrno("Cannot write file", m_target.name, errno);
+    if (diskio::closeFile(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written)
+        return;
+    // The old content and size come back at once; where even that fails,
+    // the journal stays, and the next start puts them back.
+    if (m_journal->restore()) {
+        m_journal.reset();
+        failErrno("Cannot write file", m_target.name, error);
+    }
+    m_journal.reset();
+    fail("Cannot write file", m_target.name, QString::fromLatin1(NotRestoredYet).arg(diskio::reason(error)));
 }
 
-void PreparedFile::rollBack()
+void PreparedFile::finishInPlace()
 {
-    // When the old file cannot be renamed back, its second name stays
-    // on disk rather than going with the last copy of it.
-    if (m_replaced && !m_backup.isEmpty()) {
-        diskio::renameFile(m_backup, m_target.path);
-        m_backup.clear();
+    if (!m_journal->remove()) {
+        // A journal left behind would undo this save at the next start:
+        // the save fails now instead.
+        const int error = errno;
+        const bool restored = m_journal->restore();
+        m_journal.reset();
+        fail("Cannot write file", m_target.name,
+             restored ? diskio::reason(error) : QString::fromLatin1(NotRestoredYet).arg(diskio::reason(error)));
     }
+    m_journal.reset();
+}
+
+QString PreparedFile::undoInPlace()
+{
+    if (!m_journal)
+        return QString();
+    const bool restored = m_journal->restore();
+    const int error = errno;
+    m_journal.reset();
+    if (restored)
+        return QString();
+    return message("Cannot write file", m_target.name, QString::fromLatin1(NotRestoredYet).arg(diskio::reason(error)));
+}
+
+QString PreparedFile::rollBack()
+{
+    if (!m_replaced)
+        return QString();
+    if (m_backup.isEmpty()) // the system gave the old file no second name
+        return message("Cannot write file", m_target.name,
+                       QString::fromLatin1(NotKept).arg(diskio::reason(m_unlinked)));
+    if (diskio::renameFile(m_backup, m_target.path) == 0) {
+        m_backup.clear();
+        return QString();
+    }
+    // The old file stays on disk under a name that no later save removes,
+    // and the error says where.
+    const int error = errno;
+    QString kept = m_backup;
+    for (int n = 1; n <= 99; ++n) {
+        const QString name = m_target.path + (n == 1 ? QStringLiteral(".old") : QStringLiteral(".old%1").arg(n));
+        if (diskio::linkFile(m_backup, name) == 0) {
+            diskio::removeFile(m_backup);
+            kept = name;
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    m_backup.clear();
+    return message(
+        "Cannot write file", m_target.name,
+        QString::fromLatin1(NotPutBack).arg(diskio::reason(error), QDir::toNativeSeparators(absolute(kept))));
 }
 
 void PreparedFile::writeTemporary(const Content &content)
@@ -284,34 +435,48 @@ void PreparedFile::prepareInPlace(const Content &content)
     // A copy of its own: the file's long lines may be read from a
     // mapping of this very file, which the write changes.
     m_inPlaceBytes = content.joined();
-    m_fd = diskio::openForWriting(m_target.path);
+    m_fd = diskio::openForUpdate(m_target.path);
     if (m_fd < 0)
         failErrno("Cannot create file", m_target.name, errno);
     diskio::Facts opened;
     if (diskio::factsOf(m_fd, &opened) != 0 || opened.device != m_target.facts.device
         || opened.inode != m_target.facts.inode)
         fail("Cannot write file", m_target.name, Replaced);
+    // Room for the new text, without making the file any longer.
     if (diskio::allocate(m_fd, m_inPlaceBytes.size()) != 0 && errno != EOPNOTSUPP)
         failErrno("Cannot write file", m_target.name, errno);
+    m_journal = std::make_unique<Journal>(m_target.name, m_target.path, m_fd, opened);
 }
 
 void commitAll(const QList<PreparedFile *> &files)
 {
-    QList<PreparedFile *> done;
+    QList<PreparedFile *> replaced, written;
     try {
         for (PreparedFile *file : files) {
             if (!file->inPlace()) {
                 file->replace();
-                done.append(file);
+                replaced.append(file);
             }
         }
-        for (PreparedFile *file : files)
-            if (file->inPlace())
+        for (PreparedFile *file : files) {
+            if (file->inPlace()) {
                 file->writeInPlace();
-    } catch (...) {
-        for (PreparedFile *file : done)
-            file->rollBack();
-        throw;
+                written.append(file);
+            }
+        }
+        for (PreparedFile *file : written)
+            file->finishInPlace();
+    } catch (const FileError &error) {
+        // Everything goes back; what cannot is said after the error itself.
+        QStringList problems;
+        for (PreparedFile *file : written)
+            problems << file->undoInPlace();
+        for (PreparedFile *file : replaced)
+            problems << file->rollBack();
+        problems.removeAll(QString());
+        if (problems.isEmpty())
+            throw;
+        throw FileError(error.what() + ("\n" + problems.join(QLatin1Char('\n'))).toUtf8().toStdString());
     }
 }
 

@@ -4,20 +4,26 @@
 // prepared file replaces its namesake, and a failure brings back the old
 // ones. Nothing on disk changes before every file is prepared.
 
+#include <functional>
+#include <memory>
+
 #include <QList>
 #include <QString>
 
 #include "aliasdata/diskio.h"
 #include "aliasdata/filereading.h"
+#include "aliasdata/journal.h"
 #include "texts/text.h"
 
 namespace corvisel {
 
 // The bytes of one file as pieces (views of the table's cells where they
-// are long), written in order.
+// are long), written in order; `written` is told of every step of the
+// writing (a long piece goes in several).
 struct Content {
     QList<Text> pieces;
     qint64 size = 0;
+    std::function<void(qint64 bytes)> written;
     void add(const Text &piece);
     Text joined() const; // a copy in memory, owning every byte
 };
@@ -33,17 +39,20 @@ struct Target {
 };
 
 // Checks a file before a save: it must have loaded, be a regular file the
-// user may read and write, in a folder that exists. `loaded` is what the
-// last load or save found: the file counts as changed unless it is still
-// that file (device, inode, reached through a link or not) with that
-// content, seen on an open descriptor; a file deleted since counts as
-// changed too. Throws FileError.
+// user may read and write and replace, in a folder that exists, with no
+// journal of a stopped save waiting; what earlier saves left beside it is
+// removed first. `loaded` is what the last load or save found: the file
+// counts as changed unless it is still that file (device, inode, reached
+// through a link or not) with that content, seen on an open descriptor; a
+// file deleted since counts as changed too. Throws FileError.
 Target inspect(const QString &fileName, const FileRecord &loaded);
 
 // A file ready to replace its target: written in full to a temporary file
-// beside it (or, for a file with several links or in a folder that takes no
-// new file, held in memory to be written into the file itself at commit).
-// A file left uncommitted leaves nothing behind.
+// beside it, with the target's extended attributes; or, for a file with
+// several links, in a folder that takes no new file, or with an attribute
+// this user may not give to a new file, held in memory to be written into
+// the file itself at commit, with a journal of its old content made
+// beforehand. A file left uncommitted leaves nothing behind.
 class PreparedFile
 {
 public:
@@ -58,11 +67,18 @@ public:
     // file until the prepared file goes, so that rollBack() can bring it
     // back.
     void replace();
-    // Writes the new text into the file itself: the room was reserved when
-    // the file was prepared, so only an I/O error can stop it half-way.
+    // Writes the new text into the file itself and syncs it; on a failure
+    // the old content comes back from the journal before the error is
+    // thrown.
     void writeInPlace();
-    // Brings the old file back after a later step failed.
-    void rollBack();
+    // Every file is written: the journal goes.
+    void finishInPlace();
+    // Brings the old content back into a file written in place after a
+    // later step failed. Returns an error line when it could not.
+    QString undoInPlace();
+    // Brings the old file back after a later step failed. Returns an error
+    // line, saying where the old file is kept, when it could not.
+    QString rollBack();
 
 private:
     void prepare(const Content &content);
@@ -74,7 +90,9 @@ private:
     QString m_temporary;
     QString m_backup;
     Text m_inPlaceBytes;
+    std::unique_ptr<Journal> m_journal;
     int m_fd = -1;
+    int m_unlinked = 0; // why the old file got no second name
     bool m_inPlace = false;
     bool m_replaced = false;
 };

@@ -1,6 +1,8 @@
 #include "app/formaliases.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -40,6 +42,7 @@ TFormAliases::TFormAliases(QWidget *parent)
                           | Qt::WindowSystemMenuHint),
       m_ui(std::make_unique<Ui::AliasesForm>())
 {
+    accessible::setWindow(this);
     // The window's font first, so that the controls are created under it.
     setFont(fonts::sansSerif(font(), 11));
     createControls();
@@ -103,6 +106,7 @@ void TFormAliases::createControls()
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(AliasGridModel::RowHeight);
     m_ui->StringGrid1->setCurrentIndex(m_gridModel->index(0, 0));
+    accessible::announceCurrentCellOnFocus(m_ui->StringGrid1);
 
     // The pictures, drawn at 1x, 1.5x and 2x: Qt shows the one for the
     // screen's scale.
@@ -152,13 +156,65 @@ void TFormAliases::FileHost::setLocalAddress(const Text &text) { m_window.m_ui->
 
 void TFormAliases::LoadAliasData() { loadAliasData(m_table, settings(), m_fileHost); }
 
-bool TFormAliases::SaveAliasData() { return saveAliasData(m_table, settings(), m_fileHost); }
+bool TFormAliases::SaveAliasData()
+{
+    m_saveClock.start();
+    m_lastPaint.invalidate();
+    m_saving = true;
+    struct Finish {
+        TFormAliases &window;
+        ~Finish()
+        {
+            delete window.m_saveProgress;
+            window.m_saving = false;
+        }
+    } finish{*this};
+    return saveAliasData(m_table, settings(), m_fileHost);
+}
+
+QList<Text> TFormAliases::heldTexts() const { return {m_ui->mscMeuIP->text1252(), m_ui->mscMeuIP->longText()}; }
+
+void TFormAliases::saveProgress(qint64 done, qint64 total)
+{
+    // Shown once the save has lasted a second; meanwhile the windows paint,
+    // but take no input (a modal dialog would take it in setValue).
+    if (!m_saveProgress && m_saveClock.isValid() && m_saveClock.elapsed() >= 1000) {
+        m_saveProgress = new QProgressDialog(this);
+        m_saveProgress->setWindowTitle(toUi(texts::appTitle()));
+        m_saveProgress->setLabelText(toUi(texts::savingProgress(settings().languageCode)));
+        m_saveProgress->setCancelButton(nullptr);
+        m_saveProgress->setRange(0, 1000);
+        m_saveProgress->setMinimumDuration(0);
+        m_saveProgress->setAutoClose(false);
+        m_saveProgress->setAutoReset(false);
+        m_saveProgress->show();
+    }
+    if (!m_saveProgress)
+        return;
+    m_saveProgress->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    stillLoading();
+}
+
+void TFormAliases::stillLoading()
+{
+    // Only while a save shows its progress (reading its files back too),
+    // and not more often than the screen needs.
+    if (!m_saveProgress || (m_lastPaint.isValid() && m_lastPaint.elapsed() < 20))
+        return;
+    m_lastPaint.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 bool TFormAliases::FileHost::confirmOverwrite(const QStringList &fileNames)
 {
     const Text names = fromUi(fileNames.join(QStringLiteral(", ")));
     return MessageBox::question(texts::fileChangedQuestion(settings().languageCode, names), MessageBox::No)
            == MessageBox::Yes;
+}
+
+void TFormAliases::filesRestored(const QStringList &fileNames)
+{
+    MessageBox::plain(texts::filesRestored(settings().languageCode, fromUi(fileNames.join(QStringLiteral(", ")))));
 }
 
 void TFormAliases::commitGridEdit()
@@ -228,6 +284,8 @@ void TFormAliases::FormCreate()
 {
     runHandler([this] {
         LoadAliasData();
+        if (!m_table.hiddenLines().isEmpty())
+            MessageBox::plain(texts::hiddenLinesNotice(settings().languageCode, Text(AliasFileName)));
         platform().startSockets();
         if (needsDetection(m_ui->mscMeuIP->text1252()))
             DetectLocalAddress();
@@ -316,7 +374,15 @@ void TFormAliases::FormClose(QCloseEvent *event)
 
 // --- Window events ---------------------------------------------------------
 
-void TFormAliases::closeEvent(QCloseEvent *event) { FormClose(event); }
+void TFormAliases::closeEvent(QCloseEvent *event)
+{
+    // A long save lets the window paint: a close asked meanwhile is refused.
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
+    FormClose(event);
+}
 
 void TFormAliases::showEvent(QShowEvent *event)
 {

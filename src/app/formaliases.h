@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include "aliasdata/aliasfiles.h"
@@ -16,6 +18,8 @@
 namespace Ui {
 class AliasesForm;
 }
+
+class QProgressDialog;
 
 namespace corvisel {
 
@@ -89,10 +93,23 @@ private:
         void applySkin() override { m_window.ApplySkin(); }
         void applyLanguage() override { m_window.ApplyLanguage(); }
         bool confirmOverwrite(const QStringList &fileNames) override;
+        QList<Text> heldTexts() const override { return m_window.heldTexts(); }
+        void saveProgress(qint64 done, qint64 total) override { m_window.saveProgress(done, total); }
+        void stillLoading() override { m_window.stillLoading(); }
+        void filesRestored(const QStringList &fileNames) override { m_window.filesRestored(fileNames); }
 
     private:
         TFormAliases &m_window;
     };
+
+    // The texts the window holds that a save must keep whole: the local
+    // address field's, shown and long.
+    QList<Text> heldTexts() const;
+    // A long save's progress, shown after a second; the windows keep
+    // painting meanwhile.
+    void saveProgress(qint64 done, qint64 total);
+    void stillLoading();
+    void filesRestored(const QStringList &fileNames);
 
     void createControls();
     // The skin button's caption: the current skin's name.
@@ -112,6 +129,11 @@ private:
     AliasGridDelegate *m_gridDelegate = nullptr;
     int m_tag = Unchanged;
     bool m_placed = false;
+    // A save that lasts shows its progress.
+    QElapsedTimer m_saveClock;
+    QElapsedTimer m_lastPaint;
+    QPointer<QProgressDialog> m_saveProgress;
+    bool m_saving = false; // closing waits for the save's end
 };
 
 // Runs a handler's body; an error that escapes it is shown in the error box

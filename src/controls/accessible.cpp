@@ -1,5 +1,6 @@
 #include "controls/accessible.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLabel>
@@ -18,6 +19,7 @@ namespace {
 const char RoleProperty[] = "corvisel_accessibleRole";
 const char TargetProperty[] = "corvisel_accessibleTarget";
 const char GroupProperty[] = "corvisel_accessibleGroup";
+const char WindowProperty[] = "corvisel_accessibleWindow";
 
 Tpgc *groupOf(const QWidget *widget)
 {
@@ -172,7 +174,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !edit()->isReadOnly();
+        s.editable = edit()->isEnabled() && !edit()->isReadOnly();
         s.readOnly = edit()->isReadOnly();
         s.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
         s.selectableText = true;
@@ -306,6 +308,41 @@ private:
     }
 };
 
+void announceCurrentCell(QAbstractItemView *view)
+{
+    if (!view || !view->hasFocus() || !view->currentIndex().isValid() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface *cell =
+        cells ? cells->cellAt(view->currentIndex().row(), view->currentIndex().column()) : nullptr;
+    const int index = cell ? table->indexOfChild(cell) : -1;
+    if (index < 0)
+        return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
+class CellFocus : public QObject
+{
+public:
+    explicit CellFocus(QAbstractItemView *view) : QObject(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Qt tells readers of the view's own focus after this event: the
+        // cell is announced after that.
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+            QPointer<QAbstractItemView> view = static_cast<QAbstractItemView *>(watched);
+            QMetaObject::invokeMethod(
+                this, [view] { announceCurrentCell(view); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -314,6 +351,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     const QVariant role = widget->property(RoleProperty);
     if (role.isValid())
         return new Clickable(widget, QAccessible::Role(role.toInt()));
+    if (widget->isWindow() && widget->property(WindowProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Window);
     if (auto *group = qobject_cast<Tpgc *>(widget))
         return new ChoiceGroup(group);
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
@@ -343,6 +382,17 @@ void setClickable(QWidget *widget, QAccessible::Role role, const QString &target
     if (made && made->role() != role)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
+
+void setWindow(QWidget *window)
+{
+    install();
+    window->setProperty(WindowProperty, true);
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(window);
+    if (made && made->role() != QAccessible::Window)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void announceCurrentCellOnFocus(QAbstractItemView *view) { new CellFocus(view); }
 
 void setChoiceOf(QWidget *choice, Tpgc *group)
 {

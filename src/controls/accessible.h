@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QString>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace corvisel {
@@ -30,6 +31,14 @@ void install();
 // or a label's own text without accelerator marks, or its tool tip; a
 // link's description and value are target, the address it leads to.
 void setClickable(QWidget *widget, QAccessible::Role role, const QString &target = QString());
+
+// Reads a window made of a plain widget as a window (a frame, to AT-SPI)
+// instead of an unnamed filler.
+void setWindow(QWidget *window);
+
+// A table or list that gets the focus tells readers its current cell as the
+// focused one (Qt tells only of the view itself).
+void announceCurrentCellOnFocus(QAbstractItemView *view);
 
 // Makes choice a member of group's choices (Tpgc::setChoices calls it).
 void setChoiceOf(QWidget *choice, Tpgc *group);

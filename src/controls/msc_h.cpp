@@ -170,6 +170,8 @@ void Tmsc::setText1252(const Text &v)
     d->shown.clear();
     setText(toUi(v));
 }
+Text Tmsc::longText() const { return d->full; }
+
 Text Tmsc::plainCopy() const { return d->plain; }
 
 void Tmsc::setText(const QString &value)

@@ -78,6 +78,10 @@ public:
     // characters into the field, unfiltered.
     Text text1252() const;
     void setText1252(const Text &value);
+    // The whole of the last text too long to show that was set, kept while
+    // the field shows something else, since undo may bring its cut display
+    // back (null when none was set).
+    Text longText() const;
     // Password mode's private plain copy.
     Text plainCopy() const;
 

@@ -72,6 +72,7 @@ void Tpgc::setMarkedChoice(int index)
         return;
     m_marked = index;
     showMark();
+    announceMark();
 }
 
 void Tpgc::showMark()
@@ -80,8 +81,12 @@ void Tpgc::showMark()
     for (int i = 0; i < m_choices.size(); ++i)
         if (m_choices[i])
             m_choices[i]->setMarked(focused && i == m_marked);
+}
+
+void Tpgc::announceMark()
+{
     // A screen reader follows the mark as it would the focus.
-    if (focused && m_marked < m_choices.size() && m_choices[m_marked] && QAccessible::isActive()) {
+    if (hasFocus() && m_marked < m_choices.size() && m_choices[m_marked] && QAccessible::isActive()) {
         QAccessibleEvent event(m_choices[m_marked].data(), QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
@@ -116,6 +121,9 @@ void Tpgc::focusInEvent(QFocusEvent *event)
 {
     QTabWidget::focusInEvent(event);
     showMark();
+    // Qt tells readers of the control's own focus after this event: the
+    // marked choice is announced after that, as the one with the focus.
+    QMetaObject::invokeMethod(this, &Tpgc::announceMark, Qt::QueuedConnection);
 }
 
 void Tpgc::focusOutEvent(QFocusEvent *event)

@@ -49,6 +49,7 @@ protected:
 
 private:
     void showMark();
+    void announceMark();
 
     QList<QPointer<Timg>> m_choices;
     int m_marked = 0;

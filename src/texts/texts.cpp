@@ -31,10 +31,13 @@ enum Id {
     LocalAddressWithoutPrefix,
     NoFreeRow,
     FileChangedQuestion,
+    HiddenLinesNotice,
+    SavingProgress,
     // Read by screen readers, picked the same way.
     LanguageGroupName,
     VersionFieldName,
     GridRowName,
+    FilesRestored,
     // The same in every language.
     GuestAlreadyListed,
     NoFreeDestination,
@@ -97,9 +100,18 @@ constexpr Row Rows[] = {
     {FileChangedQuestion, "O arquivo %1 foi alterado por outro programa depois de lido. Sobrescrever ?",
      "El archivo %1 fue cambiado por otro programa después de leído. Sobrescribir ?",
      "The file %1 was changed by another program since it was read. Overwrite ?"},
+    {HiddenLinesNotice,
+     "O arquivo %1 tem mais de 99 linhas: a tabela mostra as 99 primeiras e as demais são gravadas de volta como estão",
+     "El archivo %1 tiene más de 99 líneas: la tabla muestra las 99 primeras y las demás se graban de vuelta como "
+     "están",
+     "The file %1 has more than 99 lines: the table shows the first 99 and the others are written back as they are"},
+    {SavingProgress, "Gravando os arquivos...", "Grabando los archivos...", "Saving the files..."},
     {LanguageGroupName, "Idioma", "Idioma", "Language"},
     {VersionFieldName, "Versão", "Versión", "Version"},
     {GridRowName, "Linha %1", "Fila %1", "Row %1"},
+    {FilesRestored, "O arquivo %1 ficou incompleto numa gravação interrompida e voltou a ser como era antes dela",
+     "El archivo %1 quedó incompleto en una grabación interrumpida y volvió a ser como era antes de ella",
+     "The file %1 was left half written by a save that stopped in the middle, and is back as it was before that save"},
 
     {GuestAlreadyListed, "IP Convidado %1 já consta na lista"},
     {NoFreeDestination, "IP não Registrado, verifique colisões"},
@@ -205,9 +217,18 @@ Text fileChangedQuestion(LanguageCode code, const Text &fileNames)
     return withPieces(text(FileChangedQuestion, code), fileNames);
 }
 
+Text hiddenLinesNotice(LanguageCode code, const Text &fileName)
+{
+    return withPieces(text(HiddenLinesNotice, code), fileName);
+}
+Text savingProgress(LanguageCode code) { return text(SavingProgress, code); }
 Text languageGroupName(LanguageCode code) { return text(LanguageGroupName, code); }
 Text versionFieldName(LanguageCode code) { return text(VersionFieldName, code); }
 Text gridRowName(LanguageCode code, int gridRow) { return withPieces(text(GridRowName, code), Text::number(gridRow)); }
+Text filesRestored(LanguageCode code, const Text &fileNames)
+{
+    return withPieces(text(FilesRestored, code), fileNames);
+}
 
 Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
 Text noFreeDestination() { return text(NoFreeDestination); }

@@ -50,6 +50,14 @@ Text noFreeRow(LanguageCode code);
 // Asked before a save overwrites files that another program changed;
 // fileNames as "aliases.txt" or "aliases.txt, meuip.txt".
 Text fileChangedQuestion(LanguageCode code, const Text &fileNames);
+// Said once by the start-up load when the alias file holds more lines than
+// the table's rows.
+Text hiddenLinesNotice(LanguageCode code, const Text &fileName);
+// The label of a long save's progress bar.
+Text savingProgress(LanguageCode code);
+// Said at start-up when a save that stopped in the middle had left these
+// files half written and their old content was put back.
+Text filesRestored(LanguageCode code, const Text &fileNames);
 
 // Names that screen readers read, picked the same way.
 Text languageGroupName(LanguageCode code);        // the group of the flags

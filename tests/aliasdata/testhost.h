@@ -38,6 +38,8 @@ public:
         return overwriteAnswer;
     }
 
+    void filesRestored(const QStringList &fileNames) override { restored << fileNames; }
+
     int count(const QString &prefix) const
     {
         int n = 0;
@@ -51,6 +53,7 @@ public:
     std::function<bool(qint32)> failingSkin; // which skin indexes throw
     QStringList overwriteAsked;              // files a save asked about
     bool overwriteAnswer = true;
+    QStringList restored; // files the load put back from a journal
 
 private:
     Settings &m_settings;

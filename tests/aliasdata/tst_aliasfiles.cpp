@@ -39,6 +39,15 @@ QStringList rows(const AliasTable &table)
     return out;
 }
 
+// The whole text cut into lines at once: what the chunked reader must match.
+Lines splitWhole(const QByteArray &bytes, int maxLines)
+{
+    LineSplitter splitter(maxLines);
+    splitter.feed(bytes.constData(), bytes.size());
+    splitter.finish();
+    return splitter.lines();
+}
+
 } // namespace
 
 class TestAliasFiles : public QObject
@@ -54,7 +63,6 @@ private slots:
     void readLinesMatchesWholeText_data();
     void readLinesMatchesWholeText();
     void readLinesMissingAndUnreadable();
-    void joinLines();
     void parseAliasLine_data();
     void parseAliasLine();
 
@@ -71,6 +79,8 @@ private slots:
     void saveWritesBothFormats();
     void saveMovesPairsUpAndReloads();
     void saveEmptyTable();
+    void linesPastTheTableAreKept_data();
+    void linesPastTheTableAreKept();
     void failedSaveKeepsFiles_data();
     void failedSaveKeepsFiles();
     void saveKeepsSymlinkAndPermissions();
@@ -143,7 +153,7 @@ void TestAliasFiles::splitLines()
     QFETCH(QByteArray, bytes);
     QFETCH(int, maxLines);
     QFETCH(Lines, lines);
-    QCOMPARE(corvisel::splitLines(bytes, maxLines), lines);
+    QCOMPARE(splitWhole(bytes, maxLines), lines);
 }
 
 // Reading a file chunk by chunk gives what cutting the whole text gives,
@@ -187,19 +197,19 @@ void TestAliasFiles::readLinesMatchesWholeText()
     QFETCH(int, maxLines);
     ScratchFolder::write("lines.txt", bytes);
     Lines lines{"stale"};
-    QVERIFY(readLines("lines.txt", maxLines, &lines));
-    QCOMPARE(lines, corvisel::splitLines(bytes, maxLines));
+    QVERIFY(readTracked("lines.txt", maxLines, &lines));
+    QCOMPARE(lines, splitWhole(bytes, maxLines));
 }
 
 void TestAliasFiles::readLinesMissingAndUnreadable()
 {
     Lines lines{"stale"};
-    QVERIFY(!readLines("missing.txt", -1, &lines));
+    QVERIFY(!readTracked("missing.txt", -1, &lines));
     QVERIFY(lines.isEmpty());
 
     QVERIFY(QDir().mkdir("folder.txt"));
     try {
-        readLines("folder.txt", -1, &lines);
+        readTracked("folder.txt", -1, &lines);
         QFAIL("a folder was read as a file");
     } catch (const FileError &e) {
         QCOMPARE(QString::fromUtf8(e.what()),
@@ -211,19 +221,12 @@ void TestAliasFiles::readLinesMissingAndUnreadable()
     if (QFile("secret.txt").open(QIODevice::ReadOnly))
         QSKIP("this user reads files without read permission (root, or any user on Windows)");
     try {
-        readLines("secret.txt", -1, &lines);
+        readTracked("secret.txt", -1, &lines);
         QFAIL("an unreadable file was read");
     } catch (const FileError &e) {
         QCOMPARE(QString::fromUtf8(e.what()),
                  QStringLiteral("Cannot open file \"%1\". Permission denied").arg(absolute("secret.txt")));
     }
-}
-
-void TestAliasFiles::joinLines()
-{
-    QCOMPARE(corvisel::joinLines({}), QByteArray());
-    QCOMPARE(corvisel::joinLines({""}), QByteArray("\r\n"));
-    QCOMPARE(corvisel::joinLines({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
 }
 
 void TestAliasFiles::parseAliasLine_data()
@@ -539,6 +542,57 @@ void TestAliasFiles::saveEmptyTable()
     saveAliasData(m_table, m_settings, host);
     QCOMPARE(QFileInfo(AliasFileName).size(), qint64(0));
     QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("5.1.1.1\r\n1\r\n\r\n0\r\n"));
+}
+
+// The table holds 99 lines; the lines after them are written back unchanged
+// after the table's rows by every save, whatever their breaks and length.
+void TestAliasFiles::linesPastTheTableAreKept_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("firstLineLength"); // moves the 99th line break across a read
+    QTest::newRow("three lines, mixed breaks, no last break") << QByteArray("x 1\r\ny 2\n\rz") << 10;
+    QTest::newRow("blank and odd lines") << QByteArray("\r\n\r\n  5.1.1.1   5.2.2.2  \r\n") << 10;
+    // The first line so long that the 99th line's CR is the last byte of the
+    // first 64 KiB read, its LF the first of the next (the others take 21
+    // bytes with their break, the 99th 19 before it).
+    QTest::newRow("CR LF across two reads") << QByteArray("x 1\r\n") << 65535 - 2 - 97 * 21 - 19;
+    QTest::newRow("a line of 9 MiB, left in a mapping")
+        << QByteArray("5.1.1.1 5.2.2.2\r\n") + QByteArray(9 << 20, 'q') + "\r\nlast\r\n"
+        << 10;
+}
+
+void TestAliasFiles::linesPastTheTableAreKept()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(int, firstLineLength);
+    QList<QByteArray> lines;
+    lines << "5.9.9.1 " + QByteArray(firstLineLength - 8, '1');
+    for (int i = 2; i <= 99; ++i)
+        lines << QByteArray("5.9.9.") + QByteArray::number(i).rightJustified(2, '0') + " 5.12.34."
+                     + QByteArray::number(i).rightJustified(2, '0');
+    QByteArray rowsOnly;
+    for (const QByteArray &line : lines)
+        rowsOnly += line + "\r\n";
+    ScratchFolder::write(AliasFileName, rowsOnly + tail);
+    RecordingHost host(m_settings);
+    loadAliasData(m_table, m_settings, host);
+    QCOMPARE(m_table.guest(99), Text("5.9.9.99"));
+    QCOMPARE(m_table.destination(99), Text("5.12.34.99"));
+    QCOMPARE(m_table.hiddenLines(), tail);
+
+    // A row emptied: the rows move up, the lines past them stay as they are.
+    m_table.setGuest(2, Text());
+    saveAliasData(m_table, m_settings, host);
+    QByteArray saved;
+    for (int i = 0; i < lines.size(); ++i)
+        if (i != 1)
+            saved += lines.at(i) + "\r\n";
+    QCOMPARE(ScratchFolder::read(AliasFileName), saved + tail);
+
+    // The next save, from what the first read back: the first of those lines
+    // now fills row 99.
+    saveAliasData(m_table, m_settings, host);
+    QVERIFY(ScratchFolder::read(AliasFileName).endsWith(tail.mid(tail.indexOf('\n') + 1)));
 }
 
 // A save that cannot write one of the files changes neither file, nor the

@@ -13,12 +13,16 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +38,22 @@ namespace {
 
 const QByteArray OldAliases("old1 d1\r\nold2 d2\r\n");
 const QByteArray OldSettings("5.9.9.9\r\n2\r\n\r\n1\r\n");
+// A second hard link of aliases.txt (and of meuip.txt): the file is written
+// in place. `linked` below: 0 none, 1 aliases.txt, 2 both files.
+const char SecondName[] = "second-name.txt";
+const char SecondSettingsName[] = "second-settings.txt";
+
+// What a folder holds after a save, failed or not: the two files (and the
+// second name), nothing else.
+QStringList expectedEntries(int linked)
+{
+    QStringList list{AliasFileName, SettingsFileName};
+    if (linked >= 1)
+        list << SecondName;
+    if (linked >= 2)
+        list << SecondSettingsName;
+    return list;
+}
 
 QStringList folderEntries()
 {
@@ -61,6 +81,8 @@ const char *callName(Call call)
         return "truncate";
     case Call::Close:
         return "close";
+    case Call::Attributes:
+        return "attributes";
     }
     return "?";
 }
@@ -72,11 +94,18 @@ struct Scene {
     Settings settings;
     RecordingHost host{settings};
 
-    explicit Scene(bool writeOld = true)
+    explicit Scene(bool writeOld = true, int linked = 0)
     {
         if (writeOld) {
             ScratchFolder::write(AliasFileName, OldAliases);
             ScratchFolder::write(SettingsFileName, OldSettings);
+#ifndef _WIN32
+            if ((linked >= 1 && ::link(AliasFileName, SecondName) != 0)
+                || (linked >= 2 && ::link(SettingsFileName, SecondSettingsName) != 0))
+                qFatal("no second link");
+#else
+            Q_UNUSED(linked);
+#endif
         }
         loadAliasData(table, settings, host);
         table.setGuest(1, "new1");
@@ -94,12 +123,12 @@ struct CleanSave {
     QList<Call> calls;
 };
 
-CleanSave cleanSave()
+CleanSave cleanSave(int linked)
 {
     const ScratchFolder folder;
     CleanSave result;
     {
-        Scene scene;
+        Scene scene(true, linked);
         diskio::setHook([&](Call call, int) {
             result.calls << call;
             return 0;
@@ -114,6 +143,65 @@ CleanSave cleanSave()
     result.settings = ScratchFolder::read(SettingsFileName);
     return result;
 }
+
+#ifndef _WIN32
+// Runs `body` in a child process as uid and gid 65534 (the caller is root),
+// in `folder`; returns its exit code, or -1 when it did not exit.
+int runAsOrdinaryUser(const char *folder, const std::function<int()> &body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::chdir(folder) != 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
+            || ::setresuid(65534, 65534, 65534) != 0)
+            _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Every extended attribute of a file, by name.
+QMap<QByteArray, QByteArray> attributesOf(const QByteArray &path)
+{
+    QMap<QByteArray, QByteArray> map;
+    QByteArray names(65536, '\0');
+    const ssize_t size = ::listxattr(path.constData(), names.data(), names.size());
+    for (const QByteArray &name : names.left(qMax<ssize_t>(size, 0)).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value(65536, '\0');
+        const ssize_t got = ::getxattr(path.constData(), name.constData(), value.data(), value.size());
+        map.insert(name, got < 0 ? QByteArray("<unreadable>") : value.left(got));
+    }
+    return map;
+}
+
+// A POSIX ACL as the kernel stores it: the owner may read and write, user
+// 1000 may read, the group and the mask read only.
+QByteArray readerAcl()
+{
+    QByteArray acl;
+    const auto put32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(char(tag & 0xff)).append(char(tag >> 8)).append(char(perm & 0xff)).append(char(perm >> 8));
+        put32(id);
+    };
+    put32(2);                   // the version
+    entry(0x01, 6, 0xffffffff); // the owner
+    entry(0x02, 4, 1000);       // user 1000
+    entry(0x04, 6, 0xffffffff); // the group: read and write, masked to read
+    entry(0x10, 4, 0xffffffff); // the mask
+    entry(0x20, 4, 0xffffffff); // others
+    return acl;
+}
+#endif
 
 #ifndef _WIN32
 // Runs `work` in a child process and gives what it returned, or "hung" when
@@ -188,9 +276,17 @@ private slots:
     void failureAtEveryStep_data();
     void failureAtEveryStep();
     void shortWritesAreResumed();
+    void killedAtEveryStep_data();
     void killedAtEveryStep();
     void fileSizeLimit();
+    void fullDisk_data();
     void fullDisk();
+    void leftoverBackupIsNoSecondName();
+    void journalThatCannotBePutBackYet();
+    void rollBackFailsToo();
+    void sharedFolderOfAnotherUser();
+    void extendedAttributesKept_data();
+    void extendedAttributesKept();
     void readFailsPartWayThenSave();
     void secondCopyIsAskedBeforeOverwriting_data();
     void secondCopyIsAskedBeforeOverwriting();
@@ -198,6 +294,7 @@ private slots:
     void savesTakeTurns();
     void lockLeftInTheWay_data();
     void lockLeftInTheWay();
+    void anotherUsersLockStillTakesTurns();
     void changedSinceLoad_data();
     void changedSinceLoad();
     void twoTablesKeepTheirOwnRecords();
@@ -205,16 +302,35 @@ private slots:
     void swappedBeforeWritingInPlace();
     void hardLinksOwnerAndPermissionsKept();
     void readOnlyFolderWritesInPlace();
+    void readOnlyFolderKilledInAWrite();
     void longLineFileShortenedByAnotherProgram();
+    void longLineCutBySecondProcess_data();
+    void longLineCutBySecondProcess();
+    void mappedLineCopyFaults();
 
 private:
+    const CleanSave &clean(int linked) const { return linked == 2 ? m_cleanBoth : linked ? m_cleanLinked : m_clean; }
+
     CleanSave m_clean;
+    CleanSave m_cleanLinked;
+    CleanSave m_cleanBoth;
     std::unique_ptr<ScratchFolder> m_folder;
+    QTemporaryDir m_state; // where a journal goes when the folder takes no new file
 };
 
 void TestSaveFaults::initTestCase()
 {
-    m_clean = cleanSave();
+    QVERIFY(m_state.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    m_clean = cleanSave(0);
+#ifndef _WIN32
+    m_cleanLinked = cleanSave(1);
+    m_cleanBoth = cleanSave(2);
+    for (const CleanSave *other : {&m_cleanLinked, &m_cleanBoth}) {
+        QCOMPARE(other->aliases, m_clean.aliases);
+        QCOMPARE(other->settings, m_clean.settings);
+    }
+#endif
     QVERIFY(m_clean.aliases.startsWith("new1 d1\r\nold2 d2\r\nnnnn"));
     QVERIFY(m_clean.aliases.endsWith("n 5.1.1.3\r\n"));
     QCOMPARE(m_clean.settings, QByteArray("5.1.1.1\r\n3\r\n\r\n1\r\n"));
@@ -238,10 +354,19 @@ void TestSaveFaults::failureAtEveryStep_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("ENOSPC") << ENOSPC << "No space left on device";
-    QTest::newRow("EIO") << EIO << "Input/output error";
+    QTest::addColumn<int>("linked");
+    QTest::newRow("ENOSPC") << ENOSPC << "No space left on device" << 0;
+    QTest::newRow("EIO") << EIO << "Input/output error" << 0;
 #ifdef EDQUOT // not on Windows
-    QTest::newRow("EDQUOT") << EDQUOT << "Disk quota exceeded";
+    QTest::newRow("EDQUOT") << EDQUOT << "Disk quota exceeded" << 0;
+#endif
+#ifndef _WIN32
+    // aliases.txt written in place, under its journal
+    QTest::newRow("ENOSPC, second link") << ENOSPC << "No space left on device" << 1;
+    QTest::newRow("EIO, second link") << EIO << "Input/output error" << 1;
+    QTest::newRow("EDQUOT, second link") << EDQUOT << "Disk quota exceeded" << 1;
+    // both files written in place: either failing brings both back
+    QTest::newRow("EIO, both linked") << EIO << "Input/output error" << 2;
 #endif
 }
 
@@ -249,11 +374,13 @@ void TestSaveFaults::failureAtEveryStep()
 {
     QFETCH(int, error);
     QFETCH(QString, reason);
-    for (int step = 1; step <= m_clean.calls.size(); ++step) {
-        const QString where = QStringLiteral("step %1 (%2)").arg(step).arg(callName(m_clean.calls[step - 1]));
+    QFETCH(int, linked);
+    const CleanSave &clean = this->clean(linked);
+    for (int step = 1; step <= clean.calls.size(); ++step) {
+        const QString where = QStringLiteral("step %1 (%2)").arg(step).arg(callName(clean.calls[step - 1]));
         for (const QString &name : folderEntries())
             QFile::remove(name);
-        Scene scene;
+        Scene scene(true, linked);
         const QStringList rowsBefore = [&] {
             QStringList list;
             for (int row = 1; row <= 4; ++row)
@@ -275,8 +402,11 @@ void TestSaveFaults::failureAtEveryStep()
         diskio::setHook({});
         QVERIFY2(ScratchFolder::read(AliasFileName) == OldAliases, qPrintable(where));
         QVERIFY2(ScratchFolder::read(SettingsFileName) == OldSettings, qPrintable(where));
-        QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
-                 qPrintable(where + ": " + folderEntries().join(' ')));
+        if (linked >= 1)
+            QVERIFY2(ScratchFolder::read(SecondName) == OldAliases, qPrintable(where));
+        if (linked >= 2)
+            QVERIFY2(ScratchFolder::read(SecondSettingsName) == OldSettings, qPrintable(where));
+        QVERIFY2(folderEntries() == expectedEntries(linked), qPrintable(where + ": " + folderEntries().join(' ')));
         QStringList rowsAfter;
         for (int row = 1; row <= 4; ++row)
             rowsAfter << QString::fromLatin1(scene.table.guest(row).left(10));
@@ -290,57 +420,107 @@ void TestSaveFaults::failureAtEveryStep()
 // full disk is reported like any other failure.
 void TestSaveFaults::shortWritesAreResumed()
 {
-    const int writes = m_clean.calls.count(Call::Write);
-    for (int k = 1; k <= writes; ++k) {
-        for (const bool thenFull : {false, true}) {
-            for (const QString &name : folderEntries())
-                QFile::remove(name);
-            Scene scene;
-            int seen = 0;
-            bool shortDone = false;
-            diskio::setHook([&](Call call, int) {
-                if (call != Call::Write)
-                    return 0;
-                ++seen;
-                if (seen == k) {
-                    shortDone = true;
-                    return diskio::ShortWrite;
+#ifndef _WIN32
+    const QList<int> layouts{0, 1, 2};
+#else
+    const QList<int> layouts{0};
+#endif
+    for (const int linked : layouts) {
+        const CleanSave &clean = this->clean(linked);
+        const int writes = clean.calls.count(Call::Write);
+        for (int k = 1; k <= writes; ++k) {
+            for (const bool thenFull : {false, true}) {
+                for (const QString &name : folderEntries())
+                    QFile::remove(name);
+                Scene scene(true, linked);
+                int seen = 0;
+                bool shortDone = false;
+                diskio::setHook([&](Call call, int) {
+                    if (call != Call::Write)
+                        return 0;
+                    ++seen;
+                    if (seen == k) {
+                        shortDone = true;
+                        return diskio::ShortWrite;
+                    }
+                    return thenFull && shortDone ? ENOSPC : 0;
+                });
+                bool saved = true;
+                try {
+                    saveAliasData(scene.table, scene.settings, scene.host);
+                } catch (const FileError &e) {
+                    saved = false;
+                    QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String(". No space left on device")),
+                             e.what());
                 }
-                return thenFull && shortDone ? ENOSPC : 0;
-            });
-            bool saved = true;
-            try {
-                saveAliasData(scene.table, scene.settings, scene.host);
-            } catch (const FileError &e) {
-                saved = false;
-                QVERIFY2(QString::fromUtf8(e.what()).endsWith(QLatin1String("No space left on device")), e.what());
+                diskio::setHook({});
+                // Where even putting the old content back failed (every
+                // write fails here), the next start does it.
+                if (!saved && linked)
+                    Scene next(false);
+                const QString where = QStringLiteral("short write %1%2%3")
+                                          .arg(k)
+                                          .arg(thenFull ? ", then full" : "")
+                                          .arg(linked == 2 ? ", both linked"
+                                               : linked    ? ", second link"
+                                                           : "");
+                QVERIFY2(saved == !thenFull, qPrintable(where));
+                QVERIFY2(ScratchFolder::read(AliasFileName) == (saved ? clean.aliases : OldAliases), qPrintable(where));
+                QVERIFY2(ScratchFolder::read(SettingsFileName) == (saved ? clean.settings : OldSettings),
+                         qPrintable(where));
+                if (linked >= 1)
+                    QVERIFY2(ScratchFolder::read(SecondName) == ScratchFolder::read(AliasFileName), qPrintable(where));
+                if (linked >= 2)
+                    QVERIFY2(ScratchFolder::read(SecondSettingsName) == ScratchFolder::read(SettingsFileName),
+                             qPrintable(where));
+                QVERIFY2(folderEntries() == expectedEntries(linked),
+                         qPrintable(where + ": " + folderEntries().join(' ')));
             }
-            diskio::setHook({});
-            const QString where = QStringLiteral("short write %1%2").arg(k).arg(thenFull ? ", then full" : "");
-            QVERIFY2(saved == !thenFull, qPrintable(where));
-            QVERIFY2(ScratchFolder::read(AliasFileName) == (saved ? m_clean.aliases : OldAliases), qPrintable(where));
-            QVERIFY2(ScratchFolder::read(SettingsFileName) == (saved ? m_clean.settings : OldSettings),
-                     qPrintable(where));
         }
     }
 }
 
-// The process killed at each step of a save (and just after it): each file
-// is whole afterwards, old or new, and the next save cleans up what the
-// killed one left.
+// The process killed at each step of a save (and just after it), or in the
+// middle of a write (half of it stored): each file is whole once the next
+// start has loaded it, old or new, and the next save cleans up what the
+// killed one left. A file written in place is put back from its journal
+// by that load, which says so.
+void TestSaveFaults::killedAtEveryStep_data()
+{
+    QTest::addColumn<int>("linked");
+    QTest::addColumn<bool>("halfWrites");
+    QTest::newRow("before a call") << 0 << false;
+    QTest::newRow("in a write") << 0 << true;
+    QTest::newRow("second link, before a call") << 1 << false;
+    QTest::newRow("second link, in a write") << 1 << true;
+    QTest::newRow("both linked, in a write") << 2 << true;
+}
+
 void TestSaveFaults::killedAtEveryStep()
 {
 #ifdef _WIN32
     QSKIP("Linux only: the child process that is killed mid-save is made with fork");
 #else
-    for (int step = 1; step <= m_clean.calls.size() + 1; ++step) {
+    QFETCH(int, linked);
+    QFETCH(bool, halfWrites);
+    const CleanSave &clean = this->clean(linked);
+    for (int step = 1; step <= clean.calls.size() + 1; ++step) {
+        if (halfWrites && (step > clean.calls.size() || clean.calls[step - 1] != Call::Write))
+            continue;
         for (const QString &name : folderEntries())
             QFile::remove(name);
         const pid_t child = fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            Scene scene;
-            diskio::setHook([step](Call, int n) {
+            Scene scene(true, linked);
+            bool armed = false;
+            diskio::setHook([step, halfWrites, &armed](Call call, int n) {
+                if (armed)
+                    ::raise(SIGKILL);
+                if (n == step && halfWrites && call == Call::Write) {
+                    armed = true;
+                    return diskio::ShortWrite;
+                }
                 if (n == step)
                     ::raise(SIGKILL);
                 return 0;
@@ -357,20 +537,34 @@ void TestSaveFaults::killedAtEveryStep()
         QCOMPARE(waitpid(child, &status, 0), child);
         const QString where = QStringLiteral("killed at step %1").arg(step);
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(where));
+        const QByteArray left = ScratchFolder::read(AliasFileName);
+        const bool leftWhole = left == OldAliases || left == clean.aliases;
+        const QByteArray leftSettings = ScratchFolder::read(SettingsFileName);
+        const bool settingsWhole = leftSettings == OldSettings || leftSettings == clean.settings;
+
+        // The next start loads the files as the killed save left them.
+        Scene next(false);
         const QByteArray aliases = ScratchFolder::read(AliasFileName);
         const QByteArray settingsBytes = ScratchFolder::read(SettingsFileName);
-        QVERIFY2(aliases == OldAliases || aliases == m_clean.aliases, qPrintable(where));
-        QVERIFY2(settingsBytes == OldSettings || settingsBytes == m_clean.settings, qPrintable(where));
-        if (step > m_clean.calls.size()) {
-            QCOMPARE(aliases, m_clean.aliases);
-            QCOMPARE(settingsBytes, m_clean.settings);
+        QVERIFY2(aliases == OldAliases || aliases == clean.aliases, qPrintable(where));
+        QVERIFY2(settingsBytes == OldSettings || settingsBytes == clean.settings, qPrintable(where));
+        if (linked >= 1)
+            QVERIFY2(ScratchFolder::read(SecondName) == aliases, qPrintable(where));
+        if (linked >= 2)
+            QVERIFY2(ScratchFolder::read(SecondSettingsName) == settingsBytes, qPrintable(where));
+        if (!leftWhole)
+            QVERIFY2(next.host.restored.contains(AliasFileName), qPrintable(where));
+        if (!settingsWhole)
+            QVERIFY2(next.host.restored.contains(SettingsFileName), qPrintable(where));
+        if (step > clean.calls.size()) {
+            QCOMPARE(aliases, clean.aliases);
+            QCOMPARE(settingsBytes, clean.settings);
+            QVERIFY(next.host.restored.isEmpty());
         }
 
-        // The next save (the files as the killed one left them, reloaded).
-        Scene next(false);
+        // The next save cleans up.
         QVERIFY(saveAliasData(next.table, next.settings, next.host));
-        QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
-                 qPrintable(where + ": " + folderEntries().join(' ')));
+        QVERIFY2(folderEntries() == expectedEntries(linked), qPrintable(where + ": " + folderEntries().join(' ')));
     }
 #endif
 }
@@ -407,11 +601,19 @@ void TestSaveFaults::fileSizeLimit()
 
 // A real full disk: a small tmpfs of its own, mounted in a mount namespace
 // of a child (root only).
+void TestSaveFaults::fullDisk_data()
+{
+    QTest::addColumn<int>("linked");
+    QTest::newRow("replaced") << 0;
+    QTest::newRow("second link, in place") << 1;
+}
+
 void TestSaveFaults::fullDisk()
 {
 #ifdef _WIN32
     QSKIP("Linux only: a full tmpfs in a private mount namespace");
 #else
+    QFETCH(int, linked);
     if (geteuid() != 0)
         QSKIP("a full tmpfs needs root (unshare -m and mount); the fault seam covers ENOSPC here");
     const pid_t child = fork();
@@ -425,7 +627,7 @@ void TestSaveFaults::fullDisk()
         struct statfs fs {};
         if (::chdir(here.constData()) != 0 || ::statfs(".", &fs) != 0 || fs.f_type != TMPFS_MAGIC)
             _exit(11);
-        Scene scene;
+        Scene scene(true, linked);
         // Fill the disk (a tmpfs of 256 KiB: never more than a mebibyte).
         QFile filler(QStringLiteral("filler"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -447,8 +649,12 @@ void TestSaveFaults::fullDisk()
             && (ScratchFolder::read(AliasFileName) != OldAliases
                 || ScratchFolder::read(SettingsFileName) != OldSettings))
             code = 4;
-        if (code == 0 && folderEntries() != (QStringList{AliasFileName, "filler", SettingsFileName}))
+        QStringList expected = expectedEntries(linked);
+        expected.insert(1, "filler");
+        if (code == 0 && folderEntries() != expected)
             code = 5;
+        if (code == 0 && linked && ScratchFolder::read(SecondName) != OldAliases)
+            code = 6;
         _exit(code);
     }
     int status = 0;
@@ -457,6 +663,223 @@ void TestSaveFaults::fullDisk()
     if (WEXITSTATUS(status) == 10)
         QSKIP("no mount namespace here (unshare -m refused)");
     QCOMPARE(WEXITSTATUS(status), 0);
+#endif
+}
+
+// A save killed between its second name of the old file and its rename
+// leaves that name behind: the next save removes it before it counts the
+// file's names, and replaces the file whole as it would any other.
+void TestSaveFaults::leftoverBackupIsNoSecondName()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: hard links");
+#else
+    ScratchFolder::write(AliasFileName, OldAliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    QCOMPARE(::link(AliasFileName, ".aliases.txt.corvisel-Ab12Cd-old"), 0);
+    struct stat before {};
+    QCOMPARE(::stat(AliasFileName, &before), 0);
+    Scene scene(false);
+    QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+    struct stat after {};
+    QCOMPARE(::stat(AliasFileName, &after), 0);
+    QVERIFY2(after.st_ino != before.st_ino, "a file with one name of its own was written in place");
+    QCOMPARE(after.st_nlink, nlink_t(1));
+    QCOMPARE(folderEntries(), expectedEntries(0));
+#endif
+}
+
+// A journal left by a stopped save whose content cannot be put back at the
+// start (the write fails): the load says so, and Save refuses the file
+// until a later start has put it back.
+void TestSaveFaults::journalThatCannotBePutBackYet()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: the journal names the file by its POSIX device and inode here");
+#else
+    ScratchFolder::write(AliasFileName, "half written\r\n");
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    struct stat st {};
+    QCOMPARE(::stat(AliasFileName, &st), 0);
+    const char journal[] = ".aliases.txt.corvisel.journal";
+    ScratchFolder::write(journal, "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
+                                      + QByteArray::number(quint64(st.st_ino)) + ' '
+                                      + QByteArray::number(OldAliases.size()) + '\n' + OldAliases);
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    diskio::setHook([](Call call, int) { return call == Call::Write ? EIO : 0; });
+    try {
+        loadAliasData(table, settings, host);
+        QFAIL("the load did not say that the file is still half written");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("its old content is not back yet")), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("(Input/output error)")), e.what());
+    }
+    diskio::setHook({});
+    QVERIFY(QFile::exists(journal));
+    table.setGuest(1, "new1");
+    try {
+        saveAliasData(table, settings, host);
+        QFAIL("a file with a journal waiting was saved over");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(AliasFileName)), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("start Corvisel again")), e.what());
+    }
+    QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("half written\r\n"));
+
+    Scene next(false); // the next start
+    QCOMPARE(next.host.restored, QStringList{AliasFileName});
+    QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
+    QVERIFY(saveAliasData(next.table, next.settings, next.host));
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+    QCOMPARE(folderEntries(), expectedEntries(0));
+#endif
+}
+
+// meuip.txt cannot replace its namesake, and aliases.txt, already
+// replaced, cannot be put back either: the error says both, and where the
+// old aliases.txt is kept, and the next save does not delete it.
+void TestSaveFaults::rollBackFailsToo()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: the second name of the old file is a hard link");
+#else
+    Scene scene;
+    int renames = 0;
+    diskio::setHook([&](Call call, int) { return call == Call::Rename && ++renames >= 2 ? EIO : 0; });
+    QString message;
+    try {
+        saveAliasData(scene.table, scene.settings, scene.host);
+        QFAIL("the save reported success");
+    } catch (const FileError &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    diskio::setHook({});
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+    QVERIFY2(message.contains(QDir::current().absoluteFilePath(SettingsFileName)), qPrintable(message));
+    QVERIFY2(message.contains(QDir::current().absoluteFilePath(AliasFileName) + QLatin1Char('"')), qPrintable(message));
+    QStringList kept;
+    for (const QString &name : folderEntries())
+        if (name != QLatin1String(AliasFileName) && ScratchFolder::read(name) == OldAliases)
+            kept << name;
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(message.contains(QDir::current().absoluteFilePath(kept.first())), qPrintable(message));
+
+    QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
+    QCOMPARE(ScratchFolder::read(kept.first()), OldAliases);
+#endif
+}
+
+// A shared folder with the sticky bit (as /tmp) and files that another
+// user owns but lets everyone write: the save refuses before it changes
+// anything, and leaves nothing behind.
+void TestSaveFaults::sharedFolderOfAnotherUser()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: the sticky bit");
+#else
+    if (geteuid() != 0)
+        QSKIP("needs root, to give the files to another user (uid 12345) and to save as uid 65534");
+    QCOMPARE(::chmod(".", 0711), 0);
+    QCOMPARE(::mkdir("shared", 01777), 0);
+    QCOMPARE(::chmod("shared", 01777), 0);
+    for (const auto &[name, bytes] : {std::pair{AliasFileName, OldAliases}, std::pair{SettingsFileName, OldSettings}}) {
+        const QByteArray path = QByteArray("shared/") + name;
+        ScratchFolder::write(QString::fromLatin1(path), bytes);
+        QCOMPARE(::chown(path.constData(), 12345, 12345), 0);
+        QCOMPARE(::chmod(path.constData(), 0666), 0);
+    }
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const int code = runAsOrdinaryUser("shared", [] {
+            Scene scene(false);
+            try {
+                saveAliasData(scene.table, scene.settings, scene.host);
+                return 2;
+            } catch (const FileError &e) {
+                const QString message = QString::fromUtf8(e.what());
+                if (message.contains(QDir::current().absoluteFilePath(AliasFileName))
+                    && message.contains(QLatin1String("belongs to another user")))
+                    return 0;
+                fprintf(stderr, "%s\n", e.what());
+                return 3;
+            }
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(ScratchFolder::read(QStringLiteral("shared/aliases.txt")), OldAliases);
+        QCOMPARE(ScratchFolder::read(QStringLiteral("shared/meuip.txt")), OldSettings);
+        QCOMPARE(
+            QDir(QStringLiteral("shared"))
+                .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            expectedEntries(0));
+    }
+#endif
+}
+
+// A file's extended attributes (a POSIX ACL, a user attribute, a security
+// label) stay: copied to the file that replaces it, or, where this user may
+// not set one, kept by writing the file in place.
+void TestSaveFaults::extendedAttributesKept_data()
+{
+    QTest::addColumn<bool>("ordinaryUser");
+    QTest::newRow("an ACL and a user attribute") << false;
+    QTest::newRow("and a security attribute this user may not set") << true;
+}
+
+void TestSaveFaults::extendedAttributesKept()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: extended attributes");
+#else
+    QFETCH(bool, ordinaryUser);
+    if (ordinaryUser && geteuid() != 0)
+        QSKIP("needs root, to give a file a security attribute and to save as uid 65534");
+    const QByteArray folder = ordinaryUser ? "mine" : ".";
+    if (ordinaryUser) {
+        QCOMPARE(::chmod(".", 0711), 0);
+        QCOMPARE(::mkdir("mine", 0755), 0);
+        QCOMPARE(::chown("mine", 65534, 65534), 0);
+    }
+    const QByteArray file = folder + "/" + AliasFileName;
+    ScratchFolder::write(QString::fromLatin1(file), OldAliases);
+    ScratchFolder::write(QString::fromLatin1(folder + "/" + SettingsFileName), OldSettings);
+    if (ordinaryUser) {
+        QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+        QCOMPARE(::chown((folder + "/" + SettingsFileName).constData(), 65534, 65534), 0);
+    }
+    QCOMPARE(::chmod(file.constData(), 0664), 0);
+    if (::setxattr(file.constData(), "user.note", "kept", 4, 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("no user attributes here: ") + QString::fromLocal8Bit(strerror(errno))));
+    const QByteArray acl = readerAcl();
+    if (::setxattr(file.constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("no POSIX ACLs here: ") + QString::fromLocal8Bit(strerror(errno))));
+    if (ordinaryUser)
+        QCOMPARE(::setxattr(file.constData(), "security.note", "label", 5, 0), 0);
+    const QMap<QByteArray, QByteArray> before = attributesOf(file);
+    QVERIFY(before.contains("system.posix_acl_access"));
+    struct stat st {};
+    QCOMPARE(::stat(file.constData(), &st), 0);
+    const mode_t modeBefore = st.st_mode;
+
+    const auto save = [] {
+        Scene scene(false);
+        try {
+            return saveAliasData(scene.table, scene.settings, scene.host) ? 0 : 2;
+        } catch (const FileError &e) {
+            fprintf(stderr, "%s\n", e.what());
+            return 3;
+        }
+    };
+    QCOMPARE(ordinaryUser ? runAsOrdinaryUser(folder.constData(), save) : save(), 0);
+    QCOMPARE(ScratchFolder::read(QString::fromLatin1(file)), m_clean.aliases);
+    QCOMPARE(attributesOf(file), before);
+    QCOMPARE(::stat(file.constData(), &st), 0);
+    QCOMPARE(st.st_mode, modeBefore);
+    QCOMPARE(QDir(QString::fromLatin1(folder))
+                 .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             expectedEntries(0));
 #endif
 }
 
@@ -740,6 +1163,45 @@ void TestSaveFaults::lockLeftInTheWay()
 #endif
 }
 
+// A lock file of another user that this user may not write still makes
+// this user's save wait for that user's (root holds it here; the save runs
+// as uid 65534), and, once free, is used and left in place.
+void TestSaveFaults::anotherUsersLockStillTakesTurns()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: owners, and a child made with fork");
+#else
+    if (geteuid() != 0)
+        QSKIP("a lock file of another user needs root to make");
+    const char *lock = ".corvisel.lock";
+    Scene scene;
+    QVERIFY(QFile::setPermissions(QStringLiteral("."), QFile::Permissions(0x7777)));
+    for (const char *name : {AliasFileName, SettingsFileName})
+        QCOMPARE(::chmod(name, 0666), 0);
+    ScratchFolder::write(lock, "");
+    QCOMPARE(::chmod(lock, 0644), 0);
+    const int held = ::open(lock, O_RDWR | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    struct flock exclusive {};
+    exclusive.l_type = F_WRLCK;
+    exclusive.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(held, F_OFD_SETLK, &exclusive), 0);
+    const auto asOtherUser = [&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return QByteArray("no setuid");
+        return outcomeOf(scene.table, scene.settings, scene.host);
+    };
+    const QByteArray whileHeld = inChild(20, asOtherUser);
+    ::close(held);
+    const QByteArray afterwards = inChild(20, asOtherUser);
+    QCOMPARE(whileHeld,
+             "refused: Cannot write file \"" + named(AliasFileName) + "\". Another program is saving in this folder");
+    QCOMPARE(afterwards, QByteArray("saved"));
+    QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
+    QCOMPARE(folderEntries(), (QStringList{lock, AliasFileName, SettingsFileName}));
+#endif
+}
+
 // The file at a name is not the one loaded any more (another program
 // deleted it, or put another file or a link in its place, with the same
 // content): Save asks before writing. As root in a folder other users may
@@ -890,6 +1352,94 @@ void TestSaveFaults::readOnlyFolderWritesInPlace()
 #endif
 }
 
+// A folder that takes no new file: both files are written in place, their
+// journals in the user's state folder. The save killed in the middle of
+// each of its writes (half of it stored): the next start puts back what
+// the journals hold, and leaves none behind. As root the save runs as uid
+// 65534, for whom the folder's mode counts.
+void TestSaveFaults::readOnlyFolderKilledInAWrite()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: a folder without write permission still lets its files be written");
+#else
+    const bool root = geteuid() == 0;
+    QCOMPARE(::mkdir("folder", 0755), 0);
+    QCOMPARE(::mkdir("state", 0700), 0);
+    const QByteArray state = QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("state")));
+    if (root) {
+        QCOMPARE(::chmod(".", 0711), 0);
+        QCOMPARE(::chown("folder", 65534, 65534), 0);
+        QCOMPARE(::chown("state", 65534, 65534), 0);
+    }
+    const CleanSave clean = m_clean;
+    const auto body = [&]() -> int {
+        ::setenv("XDG_STATE_HOME", state.constData(), 1);
+        for (int k = 1; k <= 50; ++k) {
+            ::chmod(".", 0755);
+            for (const QString &name : folderEntries())
+                QFile::remove(name);
+            Scene scene;
+            ::chmod(".", 0555);
+            const pid_t child = fork();
+            if (child < 0)
+                return 1;
+            if (child == 0) {
+                int writes = 0;
+                bool armed = false;
+                diskio::setHook([&](Call call, int) {
+                    if (armed)
+                        ::raise(SIGKILL);
+                    if (call == Call::Write && ++writes == k) {
+                        armed = true;
+                        return diskio::ShortWrite;
+                    }
+                    return 0;
+                });
+                try {
+                    saveAliasData(scene.table, scene.settings, scene.host);
+                } catch (...) {
+                    _exit(3);
+                }
+                _exit(0);
+            }
+            int status = 0;
+            if (waitpid(child, &status, 0) != child)
+                return 4;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return 0; // fewer writes than k: every one was tried
+            if (!WIFSIGNALED(status))
+                return 5;
+            const QByteArray left = ScratchFolder::read(AliasFileName);
+            const bool leftWhole = left == OldAliases || left == clean.aliases;
+            Scene next(false);
+            const QByteArray aliases = ScratchFolder::read(AliasFileName);
+            const QByteArray settingsBytes = ScratchFolder::read(SettingsFileName);
+            if (aliases != OldAliases && aliases != clean.aliases)
+                return 10 + k;
+            if (settingsBytes != OldSettings && settingsBytes != clean.settings)
+                return 10 + k;
+            if (!leftWhole && !next.host.restored.contains(AliasFileName))
+                return 70 + k;
+            const QDir journals(QString::fromLocal8Bit(state) + QLatin1String("/corvisel"));
+            if (!journals.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()
+                || folderEntries() != expectedEntries(0))
+                return 130 + k;
+        }
+        return 2;
+    };
+    int code;
+    if (root) {
+        code = runAsOrdinaryUser("folder", body);
+    } else {
+        QVERIFY(QDir::setCurrent(QStringLiteral("folder")));
+        code = body();
+        ::chmod(".", 0755);
+        QVERIFY(QDir::setCurrent(QStringLiteral("..")));
+    }
+    QCOMPARE(code, 0);
+#endif
+}
+
 // A line long enough to stay in a mapping of its file, and another program
 // cuts the file short: reading the line gives zeros instead of ending the
 // program, and no save writes them.
@@ -920,6 +1470,112 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     }
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("5.0.0.1 5."));
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+#endif
+}
+
+// Another process cuts the file of a mapped line after the load and before
+// the save, which reads the cut pages for the first time: the save fails
+// with the "shortened" error and writes nothing, whether the cut part lies in
+// whole pages (the guard's zeros) or in the last page (zeros without a
+// signal).
+void TestSaveFaults::longLineCutBySecondProcess_data()
+{
+    QTest::addColumn<QByteArray>("aliases");
+    QTest::addColumn<qint64>("cutTo");
+    const QByteArray head("5.0.0.1 5.0.0.9\r\n");
+    const QByteArray guest(20 << 20, '7');
+    QTest::newRow("cut inside a 20 MiB guest") << head + guest + " 5.0.0.2\r\n" << qint64(10 << 20);
+    const QByteArray line = QByteArray(9 << 20, '8') + " 5.0.0.1";
+    QTest::newRow("cut 4 bytes into the destination") << head + line + "\r\n" << qint64(head.size() + line.size() - 3);
+}
+
+void TestSaveFaults::longLineCutBySecondProcess()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, not in a mapping of the file");
+#else
+    QFETCH(QByteArray, aliases);
+    QFETCH(qint64, cutTo);
+    ScratchFolder::write(AliasFileName, aliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    loadAliasData(table, settings, host);
+    QCOMPARE(table.guest(1), Text("5.0.0.1"));
+    QVERIFY(table.guest(2).size() > 8 << 20);
+    QCOMPARE(QProcess::execute(QStringLiteral("truncate"), {QStringLiteral("-s"), QString::number(cutTo),
+                                                            QDir::current().absoluteFilePath(AliasFileName)}),
+             0);
+    host.overwriteAnswer = true; // the size changed: the save asks, and is told to go on
+    try {
+        saveAliasData(table, settings, host);
+        QFAIL("a line with lost bytes was saved");
+    } catch (const FileError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(
+                     QStringLiteral("Cannot write file \"%1\". Another program shortened it")
+                         .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(AliasFileName)))),
+                 e.what());
+    }
+    QCOMPARE(ScratchFolder::read(AliasFileName), aliases.left(cutTo));
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+    QCOMPARE(folderEntries(), QStringList({AliasFileName, SettingsFileName}));
+#endif
+}
+
+// A line long enough to stay in a mapping is copied from its file by the
+// system, to the seam a write: a copy that fails at any step fails the save
+// like any write, and one that moves only part of its bytes is resumed.
+void TestSaveFaults::mappedLineCopyFaults()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, not in a mapping of the file");
+#else
+    const QByteArray guest = "5.7." + QByteArray(9 << 20, '7');
+    const QByteArray old = "old1 d1\r\n" + guest + " 5.1.1.7\r\n";
+    const QByteArray expected = "new1 d1\r\n" + guest + " 5.1.1.7\r\n";
+    const auto save = [&](const diskio::Hook &hook) {
+        for (const QString &name : folderEntries())
+            QFile::remove(name);
+        ScratchFolder::write(AliasFileName, old);
+        ScratchFolder::write(SettingsFileName, OldSettings);
+        AliasTable table;
+        Settings settings;
+        RecordingHost host(settings);
+        loadAliasData(table, settings, host);
+        host.calls.clear();
+        table.setGuest(1, "new1");
+        diskio::setHook(hook);
+        QString error;
+        try {
+            saveAliasData(table, settings, host);
+        } catch (const FileError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        diskio::setHook({});
+        return error;
+    };
+    int writes = 0;
+    QCOMPARE(save([&](Call call, int) { return (writes += call == Call::Write), 0; }), QString());
+    QCOMPARE(ScratchFolder::read(AliasFileName), expected);
+    QVERIFY(writes >= 3);
+    for (int k = 1; k <= writes; ++k) {
+        for (const int fault : {EIO, diskio::ShortWrite}) {
+            const QString where = QStringLiteral("write %1, %2").arg(k).arg(fault == EIO ? "EIO" : "short");
+            int seen = 0;
+            const QString error = save([&](Call call, int) { return call == Call::Write && ++seen == k ? fault : 0; });
+            if (fault == EIO) {
+                QVERIFY2(error.endsWith(QLatin1String("Input/output error")), qPrintable(where + ": " + error));
+                QVERIFY2(ScratchFolder::read(AliasFileName) == old, qPrintable(where));
+                QVERIFY2(ScratchFolder::read(SettingsFileName) == OldSettings, qPrintable(where));
+            } else {
+                QVERIFY2(error.isEmpty(), qPrintable(where + ": " + error));
+                QVERIFY2(ScratchFolder::read(AliasFileName) == expected, qPrintable(where));
+            }
+            QVERIFY2(folderEntries() == (QStringList{AliasFileName, SettingsFileName}),
+                     qPrintable(where + ": " + folderEntries().join(' ')));
+        }
+    }
 #endif
 }
 

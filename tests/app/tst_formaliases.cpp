@@ -4,6 +4,10 @@
 #include <memory>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QThread>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +15,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "aliasdata/diskio.h"
 #include "appfixture.h"
@@ -52,12 +60,19 @@ private slots:
     void gridCellsHaveNoLengthLimit();
     void hugeLinesShowCutAndSaveWhole_data();
     void hugeLinesShowCutAndSaveWhole();
+    void undoAfterSaveBringsTheLongLineBack();
+    void linesPastTheTableAreAnnouncedOnce_data();
+    void linesPastTheTableAreAnnouncedOnce();
+    void longSaveShowsProgress_data();
+    void longSaveShowsProgress();
     void fileChangedByAnotherProgram_data();
     void fileChangedByAnotherProgram();
     void fileErrorsSpeakOneLanguage();
     void startUp_data();
     void startUp();
     void failingLoadStillOpensTheWindow();
+    void interruptedSaveIsPutBackAtStart_data();
+    void interruptedSaveIsPutBackAtStart();
     void detection_data();
     void detection();
     void languages_data();
@@ -389,6 +404,49 @@ void TestFormAliases::failingLoadStillOpensTheWindow()
     QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QStringLiteral("0.0.0.0"));
     QVERIFY(w->isVisible());
     QCOMPARE(w->changeState(), Unchanged);
+}
+
+// A save that stopped in the middle of writing aliases.txt in place (the
+// program killed, the computer stopped) left its journal: the start puts
+// the old content back before it loads, and says so in the language of
+// meuip.txt.
+void TestFormAliases::interruptedSaveIsPutBackAtStart_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("pt") << QByteArray("1")
+                        << ui("plain|Corvisel|O arquivo aliases.txt ficou incompleto numa gravação interrompida e "
+                              "voltou a ser como era antes dela");
+    QTest::newRow("es") << QByteArray("2")
+                        << ui("plain|Corvisel|El archivo aliases.txt quedó incompleto en una grabación "
+                              "interrumpida y volvió a ser como era antes de ella");
+    QTest::newRow("en") << QByteArray("3")
+                        << ui("plain|Corvisel|The file aliases.txt was left half written by a save that stopped "
+                              "in the middle, and is back as it was before that save");
+}
+
+void TestFormAliases::interruptedSaveIsPutBackAtStart()
+{
+#ifdef _WIN32
+    QSKIP("the journal names the file by its POSIX device and inode here");
+#else
+    QFETCH(QByteArray, language);
+    QFETCH(QString, box);
+    f->write("meuip.txt", "5.12.34.56\r\n" + language + "\r\n");
+    const QByteArray old("5.7.7.7 5.12.34.1\r\n5.8.8.8 5.12.34.2\r\n");
+    f->write("aliases.txt", "5.9.9.9 5.12.34.3\r\n5.8.8.8 5.12.34.2\r\n"); // a new row written over the first
+    struct stat st {};
+    QCOMPARE(::stat("aliases.txt", &st), 0);
+    f->write(".aliases.txt.corvisel.journal", "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
+                                                  + QByteArray::number(quint64(st.st_ino)) + ' '
+                                                  + QByteArray::number(old.size()) + '\n' + old);
+    TFormAliases *w = f->start();
+    QCOMPARE(f->boxes(), QStringList{box});
+    QCOMPARE(AppFixture::read("aliases.txt"), old);
+    QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
+    QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
+    QVERIFY(!QFile::exists(QStringLiteral(".aliases.txt.corvisel.journal")));
+#endif
 }
 
 void TestFormAliases::detection_data()
@@ -793,6 +851,141 @@ void TestFormAliases::hugeLinesShowCutAndSaveWhole()
     w->btnGravarClick();
     QCOMPARE(AppFixture::read("aliases.txt"), guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
     QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text1252(), address);
+}
+
+// The field's undo history outlives the save that reloads the table: a long
+// address emptied, saved, and brought back by Undo is saved whole again.
+void TestFormAliases::undoAfterSaveBringsTheLongLineBack()
+{
+    QByteArray address(9 << 20, '5'); // long enough to stay in a mapping of the file
+    address[1] = '.';
+    const QByteArray rest = "\r\n3\r\n\r\n0\r\n";
+    f->write("meuip.txt", address + rest);
+    f->write("aliases.txt", "5.8.8.8 5.5.5.2\r\n");
+    TFormAliases *w = f->start();
+    Tmsc *field = findControl<Tmsc>(w, "mscMeuIP");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(field->text().isEmpty());
+    w->btnGravarClick();
+    QCOMPARE(AppFixture::read("meuip.txt"), "\r\n3\r\n\r\n0\r\n");
+    field->undo(); // as the field's context menu does
+    QCOMPARE(field->text().size(), 1001);
+    w->btnGravarClick();
+    QCOMPARE(f->boxes().join(QLatin1Char('\n')), QString());
+    QCOMPARE(AppFixture::read("meuip.txt"), address + rest);
+    QCOMPARE(field->text1252(), address);
+}
+
+// A file of more lines than the table's 99 rows: the load says so once, in
+// the current language; saves keep those lines and say nothing.
+void TestFormAliases::linesPastTheTableAreAnnouncedOnce_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("Portuguese") << 1
+                                << ui("O arquivo aliases.txt tem mais de 99 linhas: a tabela mostra as 99 primeiras "
+                                      "e as demais são gravadas de volta como estão");
+    QTest::newRow("Spanish") << 2
+                             << ui("El archivo aliases.txt tiene más de 99 líneas: la tabla muestra las 99 primeras "
+                                   "y las demás se graban de vuelta como están");
+    QTest::newRow("English") << 3
+                             << ui("The file aliases.txt has more than 99 lines: the table shows the first 99 "
+                                   "and the others are written back as they are");
+}
+
+void TestFormAliases::linesPastTheTableAreAnnouncedOnce()
+{
+    QFETCH(int, language);
+    QFETCH(QString, notice);
+    f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n\r\n0\r\n");
+    QByteArray aliases;
+    for (int i = 1; i <= 120; ++i)
+        aliases += "5.9." + QByteArray::number(i) + ".1 5.12.34." + QByteArray::number(i) + "\r\n";
+    f->write("aliases.txt", aliases);
+    TFormAliases *w = f->start();
+    QCOMPARE(f->boxes(), QStringList{QStringLiteral("plain|Corvisel|") + notice});
+    w->btnGravarClick();
+    w->btnGravarClick();
+    QCOMPARE(f->boxes().size(), 1);
+    QCOMPARE(AppFixture::read("aliases.txt"), aliases);
+}
+
+namespace {
+
+// Counts the paint events of a widget and its children.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// A save that takes more than a second shows a progress bar in the current
+// language, and the window goes on painting; the bar goes with the save.
+void TestFormAliases::longSaveShowsProgress_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Portuguese") << 1 << ui("Gravando os arquivos...");
+    QTest::newRow("Spanish") << 2 << ui("Grabando los archivos...");
+    QTest::newRow("English") << 3 << ui("Saving the files...");
+}
+
+void TestFormAliases::longSaveShowsProgress()
+{
+    QFETCH(int, language);
+    QFETCH(QString, label);
+    f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n\r\n0\r\n");
+    TFormAliases *w = f->start();
+    for (int row = 1; row <= 99; ++row) {
+        w->aliasTable().setGuest(row, "5.7." + QByteArray::number(row) + "." + QByteArray(100000, '7'));
+        w->aliasTable().setDestination(row, "5.12.34." + QByteArray::number(row));
+    }
+    PaintCounter counter;
+    QTableView *grid = findControl<QTableView>(w, "StringGrid1");
+    grid->viewport()->installEventFilter(&counter);
+    QStringList labels;
+    int paintsWhenShown = -1;
+    qint64 shownAfter = -1;
+    QElapsedTimer clock;
+    clock.start();
+    // Every write of a guest takes 25 ms: about two and a half seconds in all.
+    diskio::setHook([&](diskio::Call call, int) {
+        if (call != diskio::Call::Write)
+            return 0;
+        QThread::msleep(25);
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(top);
+            if (progress && progress->isVisible()) {
+                if (labels.isEmpty()) {
+                    shownAfter = clock.elapsed();
+                    paintsWhenShown = counter.paints;
+                    grid->viewport()->update();
+                }
+                labels << progress->labelText();
+            }
+        }
+        return 0;
+    });
+    w->btnGravarClick();
+    diskio::setHook({});
+    QVERIFY(!labels.isEmpty());
+    QVERIFY2(shownAfter < 1600, qPrintable(QString::number(shownAfter)));
+    QCOMPARE(labels.first(), label);
+    QCOMPARE(labels.last(), label);
+    QVERIFY2(counter.paints > paintsWhenShown, "the grid did not paint during the save");
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog *>(top) || !top->isVisible());
+    QCOMPARE(w->changeState(), Saved);
+    QVERIFY(AppFixture::read("aliases.txt").startsWith("5.7.1.7777"));
 }
 
 // Another program (or another copy) changed a file after the window loaded

@@ -217,7 +217,9 @@ void TestSkinSwitch::aboutBoxAfterSkinChangesLooksAsBefore()
     f->start();
     QVERIFY(showAboutBox());
     const QMap<QString, QImage> expected = aboutTexts();
-    const Looks expectedLooks = looksOf({FormSobre}, EveryWidget);
+    // The page and all on it; the box's own size is its frame's business
+    // (on X11 it is fitted to the window manager's frame while shown).
+    const Looks expectedLooks = looksOf({findControl(FormSobre, "page")}, EveryWidget);
     FormSobre->hide();
     destroyWindows();
 
@@ -244,7 +246,7 @@ void TestSkinSwitch::aboutBoxAfterSkinChangesLooksAsBefore()
                                                 .arg(expected.value(area).width())
                                                 .arg(expected.value(area).height())));
     }
-    const QString changed = differences(expectedLooks, looksOf({FormSobre}, EveryWidget));
+    const QString changed = differences(expectedLooks, looksOf({findControl(FormSobre, "page")}, EveryWidget));
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }
 

@@ -1,0 +1,127 @@
+#include "aliasdata/mapping.h"
+
+#include <csignal>
+#include <vector>
+
+#include "aliasdata/diskio.h"
+
+namespace corvisel::mapping {
+
+namespace {
+
+struct Mapping {
+    char *base;
+    size_t size;
+    int fd;           // a descriptor of its own on the mapped file
+    qint64 fileStart; // the file offset of base
+    QString fileName;
+    volatile std::sig_atomic_t damaged;
+};
+
+std::vector<Mapping> &mappings()
+{
+    static std::vector<Mapping> list;
+    return list;
+}
+
+// Called in the signal handler when a read of a mapping met the end of its
+// file: the mapping is marked, and its pages become zeros.
+bool busFault(const void *address, void **base, size_t *size)
+{
+    const char *p = static_cast<const char *>(address);
+    for (Mapping &m : mappings()) {
+        if (p >= m.base && p < m.base + m.size) {
+            m.damaged = 1;
+            *base = m.base;
+            *size = m.size;
+            return true;
+        }
+    }
+    return false;
+}
+
+const Mapping *mappingOf(const Text &text)
+{
+    const char *p = text.constData();
+    if (text.isEmpty())
+        return nullptr;
+    for (const Mapping &m : mappings())
+        if (p >= m.base && p < m.base + m.size)
+            return &m;
+    return nullptr;
+}
+
+} // namespace
+
+Text map(int fd, qint64 offset, qint64 length, const QString &fileName)
+{
+    if (length <= 0)
+        return Text();
+    const qint64 page = diskio::mapGranularity();
+    const qint64 start = offset - offset % page;
+    const size_t size = static_cast<size_t>(offset - start + length);
+    void *base = diskio::mapFile(fd, start, size);
+    if (!base)
+        return Text();
+    const int own = diskio::duplicate(fd);
+    if (own < 0) {
+        diskio::unmapFile(base, size);
+        return Text();
+    }
+    diskio::guardBusErrors(busFault);
+    mappings().push_back({static_cast<char *>(base), size, own, start, fileName, 0});
+    return Text::fromRawData(static_cast<char *>(base) + (offset - start), static_cast<qsizetype>(length));
+}
+
+bool isMapped(const Text &text) { return mappingOf(text) != nullptr; }
+
+Text slice(const Text &text, qsizetype begin, qsizetype end)
+{
+    if (begin == 0 && end == text.size())
+        return text;
+    if (end <= begin)
+        return Text();
+    if (isMapped(text))
+        return Text::fromRawData(text.constData() + begin, end - begin);
+    return text.mid(begin, end - begin);
+}
+
+bool fileSpan(const Text &text, int *fd, qint64 *offset)
+{
+    const Mapping *m = mappingOf(text);
+    if (!m)
+        return false;
+    *fd = m->fd;
+    *offset = m->fileStart + (text.constData() - m->base);
+    return true;
+}
+
+QString shortenedFile(const Text &text)
+{
+    const Mapping *m = mappingOf(text);
+    if (!m)
+        return QString();
+    diskio::Facts now;
+    if (m->damaged || diskio::factsOf(m->fd, &now) != 0 || now.size < m->fileStart + qint64(m->size))
+        return m->fileName;
+    return QString();
+}
+
+void release(const QList<Text> &inUse)
+{
+    std::vector<Mapping> &list = mappings();
+    for (auto it = list.begin(); it != list.end();) {
+        bool used = false;
+        for (const Text &text : inUse)
+            used = used || (!text.isEmpty() && text.constData() >= it->base && text.constData() < it->base + it->size);
+        if (used) {
+            ++it;
+        } else {
+            diskio::unmapFile(it->base, it->size);
+            diskio::discard(it->fd);
+            it = list.erase(it);
+        }
+    }
+}
+
+} // namespace corvisel::mapping

@@ -1,0 +1,398 @@
+#!/usr/bin/python3
+"""Reads Corvisel from outside, as a screen reader does.
+
+Starts the program (the path is the first argument) in a scratch folder, once
+in each language, with Qt's accessibility bridge on, and talks to it over
+AT-SPI only (pyatspi): the tree's roles, names, states and actions, the focus
+events that Tab and the flags send, the About box, and a sentence query at
+the end of a field's text. Needs an X server with a window manager and a
+D-Bus session with at-spi2-core:
+
+    tools/xrun dbus-run-session -- python3 tests/app/tst_screenreader.py PROGRAM
+
+Every wait is bounded; the bounds are generous for a busy machine.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+PROGRAM = os.path.abspath(sys.argv[1])
+START_LIMIT = 60.0  # seconds for the program to show its window to readers
+EVENT_LIMIT = 15.0  # seconds for a key's focus or state event
+QUERY_LIMIT = 10.0  # seconds for one query
+
+LANGUAGES = {
+    1: {
+        "tag": "pt", "save": "Gravar", "exit": "Sair", "about": "Sobre",
+        "local": "IP do Hamachi na sua máquina", "guest": "Incluir IP do Convidado",
+        "heading": "IP Convidado - Click para editar", "row": "Linha", "group": "Idioma",
+        "about_title": "Sobre", "version_name": "Versão", "version": "Corvisel versão 1.0 (Freeware)",
+    },
+    2: {
+        "tag": "es", "save": "Grabar", "exit": "Salir", "about": "Sobre",
+        "local": "IP del Hamachi en su maquina", "guest": "Incluir IP del Invitado",
+        "heading": "IP Invitado - Click para editar", "row": "Fila", "group": "Idioma",
+        "about_title": "Sobre", "version_name": "Versión", "version": "Corvisel version 1.0 (Freeware)",
+    },
+    3: {
+        "tag": "en", "save": "Save", "exit": "Exit", "about": "About",
+        "local": "IP of the Hamachi in your pc", "guest": "Input IP of Guest",
+        "heading": "IP Guest - Click to edit", "row": "Row", "group": "Language",
+        "about_title": "About", "version_name": "Version", "version": "Corvisel version 1.0 (Freeware)",
+    },
+}
+FLAGS = ["Português", "Spanish", "English"]
+
+failures = []
+STARTED = time.monotonic()
+
+
+def check(condition, what):
+    if condition:
+        print("PASS  %6.1f %s" % (time.monotonic() - STARTED, what), flush=True)
+    else:
+        print("FAIL  %6.1f %s" % (time.monotonic() - STARTED, what), flush=True)
+        failures.append(what)
+    return condition
+
+
+def pump(seconds):
+    """Lets events arrive for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not context.iteration(False):
+            time.sleep(0.01)
+
+
+def wait_for(predicate, limit, poll=0.05):
+    """Pumps events until predicate() is true or limit seconds passed."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + limit
+    while True:
+        while context.iteration(False):
+            pass
+        try:
+            value = predicate()
+        except GLib.GError:
+            value = None
+        if value:
+            return value
+        if time.monotonic() >= end:
+            return None
+        time.sleep(poll)
+
+
+def states(obj):
+    return set(obj.getState().getStates())
+
+
+def actions(obj):
+    try:
+        action = obj.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(obj):
+    action = obj.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == "Press":
+            return action.doAction(i)
+    raise AssertionError("no Press action on %s" % obj.name)
+
+
+def walk(obj, into_tables=False):
+    """Every object under obj; a table's cells only when asked."""
+    yield obj
+    if obj.getRole() == pyatspi.ROLE_TABLE and not into_tables:
+        return
+    for child in obj:
+        if child is not None:
+            yield from walk(child, into_tables)
+
+
+def find(root, role, name=None):
+    for obj in walk(root):
+        if obj.getRole() == role and (name is None or obj.name == name):
+            return obj
+    return None
+
+
+def describe(obj):
+    return "%s %r" % (obj.getRoleName(), obj.name) if obj is not None else "nothing"
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True, timeout=QUERY_LIMIT)
+
+
+class Events:
+    """The focus and checked events readers get, in order."""
+
+    def __init__(self):
+        self.focused = []
+        self.checked = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused",
+                                               "object:state-changed:checked", "focus:")
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.on_event, "object:state-changed:focused",
+                                                 "object:state-changed:checked", "focus:")
+
+    def on_event(self, event):
+        source = event.source
+        try:
+            entry = (source.getRole(), source.name, states(source))
+        except GLib.GError:
+            return
+        if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
+            self.focused.append(entry)
+        elif event.type.startswith("object:state-changed:checked") and event.detail1 == 1:
+            self.checked.append(entry)
+
+    def next_focus(self, press_key, role, name):
+        """Presses a key; the object that then reports being focused, once
+        it is the one expected (several may come in turn: the flags' group,
+        then the marked flag), or the last one when the wait runs out."""
+        before = len(self.focused)
+        key(press_key)
+
+        def arrived():
+            if len(self.focused) == before:
+                return False
+            last = self.focused[-1]
+            return last[0] == role and last[1] == name
+        wait_for(arrived, EVENT_LIMIT)
+        return self.focused[-1] if len(self.focused) > before else None
+
+
+def find_application(process):
+    def look():
+        if process.poll() is not None:
+            raise AssertionError("the program ended early")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == "Corvisel" and app.childCount > 0:
+                frame = app.getChildAtIndex(0)
+                if frame is not None and find(frame, pyatspi.ROLE_PUSH_BUTTON, "Skin 0") is not None:
+                    return app
+        return None
+    return wait_for(look, START_LIMIT, poll=0.2)
+
+
+def check_main_window(frame, lang, t):
+    check(frame.getRole() == pyatspi.ROLE_FRAME and frame.name == "Corvisel",
+          "%s: the main window is the frame \"Corvisel\" (%s)" % (t, describe(frame)))
+    buttons = [lang["save"], lang["exit"], lang["about"], "Ok", "Skin 0"]
+    for name in buttons:
+        b = find(frame, pyatspi.ROLE_PUSH_BUTTON, name)
+        check(b is not None and pyatspi.STATE_FOCUSABLE in states(b) and "Press" in actions(b),
+              "%s: push button %r, focusable, with Press" % (t, name))
+    for name in (lang["local"], lang["guest"]):
+        field = find(frame, pyatspi.ROLE_TEXT, name)
+        check(field is not None and {pyatspi.STATE_EDITABLE, pyatspi.STATE_FOCUSABLE} <= states(field),
+              "%s: editable text %r" % (t, name))
+    table = find(frame, pyatspi.ROLE_TABLE, lang["heading"])
+    check(table is not None and pyatspi.STATE_FOCUSABLE in states(table),
+          "%s: table named by its heading %r" % (t, lang["heading"]))
+    group = find(frame, pyatspi.ROLE_PANEL, lang["group"])
+    check(group is not None and pyatspi.STATE_FOCUSABLE in states(group),
+          "%s: the flags' group %r" % (t, lang["group"]))
+    if group is not None:
+        flags = list(group)
+        check([f.getRoleName() for f in flags] == ["radio button"] * 3 and [f.name for f in flags] == FLAGS,
+              "%s: the group holds the radio buttons %s (%s)" % (t, FLAGS, [describe(f) for f in flags]))
+        for index, flag in enumerate(flags):
+            checked = pyatspi.STATE_CHECKED in states(flag)
+            check(checked == (index == t_code(t) - 1) and "Press" in actions(flag)
+                  and flag.parent.name == lang["group"],
+                  "%s: %r %s, with Press, in the group" % (t, flag.name, "checked" if checked else "not checked"))
+    # Nothing of the form's insides, nothing hidden.
+    for obj in walk(frame):
+        role = obj.getRole()
+        check(role not in (pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_PAGE_TAB_LIST, pyatspi.ROLE_LAYERED_PANE)
+              and "TabSheet" not in obj.name
+              and {pyatspi.STATE_VISIBLE, pyatspi.STATE_SHOWING} <= states(obj),
+              "%s: shown and no form internal: %s" % (t, describe(obj)))
+
+
+CODES = {}
+
+
+def t_code(tag):
+    return CODES[tag]
+
+
+def check_tab_order(events, frame, lang, t):
+    # The focus starts on Save; Tab walks every control once and comes back.
+    expected = [
+        (pyatspi.ROLE_PUSH_BUTTON, lang["exit"]),
+        (pyatspi.ROLE_TEXT, lang["local"]),
+        (pyatspi.ROLE_PUSH_BUTTON, "Ok"),
+        (pyatspi.ROLE_TEXT, lang["guest"]),
+        (pyatspi.ROLE_PUSH_BUTTON, lang["about"]),
+        (pyatspi.ROLE_TABLE_CELL, lang["row"] + " 1: 5.9.9.9"),
+        (pyatspi.ROLE_PUSH_BUTTON, "Skin 0"),
+        (pyatspi.ROLE_RADIO_BUTTON, FLAGS[t_code(t) - 1]),
+        (pyatspi.ROLE_PUSH_BUTTON, lang["save"]),
+    ]
+    for role, name in expected:
+        got = events.next_focus("Tab", role, name)
+        ok = got is not None and got[0] == role and got[1] == name and pyatspi.STATE_FOCUSED in got[2]
+        check(ok, "%s: Tab focuses %s %r (got %s)" % (t, str(role), name,
+                                                        (str(got[0]), got[1]) if got else None))
+
+
+def check_flags(events, frame, lang, t):
+    # Shift+Tab back to the flags, then the arrows move the focused flag and
+    # Space checks it.
+    code = t_code(t)
+    got = events.next_focus("shift+Tab", pyatspi.ROLE_RADIO_BUTTON, FLAGS[code - 1])
+    check(got is not None and got[0] == pyatspi.ROLE_RADIO_BUTTON and got[1] == FLAGS[code - 1]
+          and pyatspi.STATE_CHECKED in got[2],
+          "%s: Shift+Tab back to the checked flag %r (got %s)" % (t, FLAGS[code - 1], got and got[1]))
+    arrow, target = ("Right", code) if code < 3 else ("Left", code - 2)
+    got = events.next_focus(arrow, pyatspi.ROLE_RADIO_BUTTON, FLAGS[target])
+    check(got is not None and got[0] == pyatspi.ROLE_RADIO_BUTTON and got[1] == FLAGS[target]
+          and pyatspi.STATE_FOCUSED in got[2] and pyatspi.STATE_CHECKED not in got[2],
+          "%s: %s focuses %r, not checked yet (got %s)" % (t, arrow, FLAGS[target], got and got[1]))
+    before = len(events.checked)
+    key("space")
+    wait_for(lambda: len(events.checked) > before, EVENT_LIMIT)
+    got = events.checked[-1] if len(events.checked) > before else None
+    check(got is not None and got[1] == FLAGS[target] and pyatspi.STATE_CHECKED in got[2],
+          "%s: Space checks %r (got %s)" % (t, FLAGS[target], got and got[1]))
+    new_lang = LANGUAGES[target + 1]
+    check(wait_for(lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, new_lang["save"]), QUERY_LIMIT) is not None,
+          "%s: the window now speaks %s" % (t, new_lang["tag"]))
+    group = find(frame, pyatspi.ROLE_PANEL, new_lang["group"])
+    checked = [f.name for f in group if pyatspi.STATE_CHECKED in states(f)] if group else None
+    check(checked == [FLAGS[target]], "%s: only %r checked (got %s)" % (t, FLAGS[target], checked))
+    return new_lang
+
+
+class Hung(Exception):
+    """The program stopped answering."""
+
+
+def check_sentence_query(obj, t, what):
+    text = obj.queryText()
+    length = text.characterCount
+    whole = text.getText(0, -1)
+    started = time.monotonic()
+    try:
+        got = tuple(text.getTextAtOffset(length, pyatspi.TEXT_BOUNDARY_SENTENCE_START))
+    except GLib.GError as error:
+        got = ("<no answer: %s>" % error.message, -1, -1)
+    took = time.monotonic() - started
+    if not check(got == (whole, 0, length) and took < QUERY_LIMIT,
+                 "%s: the sentence at the end of %s returns the whole text in %.2f s (got %r)"
+                 % (t, what, took, got)):
+        try:
+            text.getText(0, -1)  # a call that is not answered from a cache
+        except GLib.GError:
+            raise Hung("after the sentence query on %s" % what)
+
+
+def check_about_box(app, frame, lang, t):
+    about = find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["about"])
+    press(about)
+
+    def box():
+        for window in app:
+            if (window is not None and window.getRole() == pyatspi.ROLE_DIALOG and window.name == lang["about_title"]
+                    and pyatspi.STATE_SHOWING in states(window)):
+                if find(window, pyatspi.ROLE_PUSH_BUTTON, "OK") is not None:
+                    return window
+        return None
+    dialog = wait_for(box, START_LIMIT)
+    if not check(dialog is not None, "%s: the About button opens the dialog %r" % (t, lang["about_title"])):
+        return
+    version = find(dialog, pyatspi.ROLE_TEXT, lang["version_name"])
+    check(version is not None and version.queryText().getText(0, -1) == lang["version"]
+          and pyatspi.STATE_EDITABLE not in states(version),
+          "%s: the version line is the text %r reading %r" % (t, lang["version_name"], lang["version"]))
+    links = [obj for obj in walk(dialog) if obj.getRole() == pyatspi.ROLE_LINK]
+    check(len(links) == 5, "%s: five links in the About box (%d)" % (t, len(links)))
+    for link in links:
+        check(link.name != "" and link.description.startswith("http://") and "Press" in actions(link),
+              "%s: link %r leads to %r, with Press" % (t, link.name, link.description))
+    ok = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK")
+    check(ok is not None and pyatspi.STATE_FOCUSED in states(ok), "%s: the OK button has the focus" % t)
+    if version is not None:
+        check_sentence_query(version, t, "the version line")
+    press(ok)
+    check(wait_for(lambda: box() is None, START_LIMIT) is not None or box() is None,
+          "%s: OK closes the About box" % t)
+
+
+def run_language(code):
+    lang = LANGUAGES[code]
+    t = lang["tag"]
+    CODES[t] = code
+    folder = tempfile.mkdtemp(prefix="corvisel-screenreader-")
+    with open(os.path.join(folder, "meuip.txt"), "wb") as f:
+        f.write(b"5.12.34.56\r\n%d\r\n" % code)
+    with open(os.path.join(folder, "aliases.txt"), "wb") as f:
+        f.write(b"5.9.9.9 5.12.34.1\r\n")
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    process = subprocess.Popen([PROGRAM], cwd=folder, env=env)
+    events = Events()
+    try:
+        run_checks(process, code, events)
+    except (GLib.GError, Hung, AssertionError) as error:
+        check(False, "%s: the program answers to the end (%s)" % (t, error))
+    finally:
+        events.close()
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_checks(process, code, events):
+    lang = LANGUAGES[code]
+    t = lang["tag"]
+    app = find_application(process)
+    if not check(app is not None, "%s: the program shows itself to readers" % t):
+        return
+    frame = app.getChildAtIndex(0)
+    # The window manager gives the new window the focus; a control has
+    # the focus only in the active window.
+    save = find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["save"])
+    check(wait_for(lambda: pyatspi.STATE_FOCUSED in states(save), EVENT_LIMIT) is not None,
+          "%s: Save has the focus at start" % t)
+    check_main_window(frame, lang, t)
+    check_sentence_query(find(frame, pyatspi.ROLE_TEXT, lang["local"]), t, "the local address")
+    check_tab_order(events, frame, lang, t)
+    check_about_box(app, frame, lang, t)
+    now = check_flags(events, frame, lang, t)
+    # Still answering, and Exit closes it (nothing unsaved: no question).
+    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, now["exit"]) or find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["exit"]))
+    check(wait_for(lambda: process.poll() is not None, START_LIMIT) is not None,
+          "%s: Exit ends the program" % t)
+
+
+def main():
+    for code in (1, 2, 3):
+        run_language(code)
+    if failures:
+        print("%d checks failed:" % len(failures))
+        for what in failures:
+            print("  " + what)
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
