@@ -18,6 +18,7 @@ if(CMAKE_CROSSCOMPILING)
     BINARY_DIR ${host_prefix}/build
     INSTALL_DIR ${host_prefix}
     CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR> -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=
+               -DCORVISEL_WERROR=${CORVISEL_WERROR}
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${corvisel_host_bin}/svg2png ${corvisel_host_bin}/skingen)
   set(corvisel_svg2png ${corvisel_host_bin}/svg2png)

@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "controls/messagebox.h"
+#include "controls/messagerecorder.h"
 #include "controls/msc_h.h"
 #include "controls/msc_rules.h"
 #include "texts/texts.h"
@@ -25,6 +25,17 @@ QString refusal(char32_t c)
 {
     const int byte = c < 32 ? int(c) : cp1252Byte(c);
     return byte >= 0 ? toUi(texts::characterRefused(uchar(byte))) : msc::unmappedRefusedMessage(c);
+}
+
+// Answers every box and keeps its text.
+MessageRecorder &boxes()
+{
+    static MessageRecorder *recorder = [] {
+        auto *r = new MessageRecorder;
+        r->setAutoAnswer(MessageBox::Ok);
+        return r;
+    }();
+    return *recorder;
 }
 
 Tmsc *field()
@@ -44,7 +55,7 @@ Tmsc *field()
         msc->setEspacos(true);
         msc->show();
         msc->setFocus();
-        MessageBox::setAutoAnswer(MessageBox::Ok);
+        boxes();
         return msc;
     }();
     return f;
@@ -82,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 text += QChar(b);
             }
         }
-        MessageBox::clearShown();
+        boxes().clearShown();
         QString typed;
         if (kind & 1) {
             QInputMethodEvent e;
@@ -111,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!allowed(c))
                 abort();
         QStringList shown;
-        for (const MessageBox::Record &r : MessageBox::shown())
+        for (const MessageRecorder::Record &r : boxes().shown())
             shown << r.text;
         for (const char32_t c : typed.toUcs4())
             if (c >= 32 && c != 127 && !allowed(c) && !shown.contains(refusal(c)))

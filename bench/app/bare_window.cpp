@@ -1,5 +1,9 @@
-// The reference: a Qt program that shows one empty window.
+// The reference: a Qt program that shows one window of the main window's
+// size (354 x 429) holding one label and one button, in Qt's default style
+// and font.
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 #include "app/quit_when_shown.h"
@@ -11,7 +15,11 @@ int main(int argc, char *argv[])
     app.installEventFilter(&quit);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Corvisel"));
-    window.resize(354, 429);
+    window.setFixedSize(354, 429);
+    QLabel label(QStringLiteral("Your address"), &window);
+    label.move(8, 8);
+    QPushButton button(QStringLiteral("Save"), &window);
+    button.move(8, 40);
     window.show();
     return app.exec();
 }

@@ -19,7 +19,7 @@
 
 #include "app/app.h"
 #include "app/formaliases.h"
-#include "controls/messagebox.h"
+#include "controls/messagerecorder.h"
 #include "platform/fakeplatform.h"
 #include "skins/skinstore.h"
 
@@ -68,7 +68,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     corvisel::FakePlatform platform; // answers 5.1.2.3, opens and sounds nothing
-    corvisel::MessageBox::setAutoAnswer(corvisel::MessageBox::Ok);
+    corvisel::MessageRecorder boxes; // answers every box, and keeps it
+    boxes.setAutoAnswer(corvisel::MessageBox::Ok);
 
     corvisel::setUpApplication(app);
     corvisel::createWindows();
@@ -104,7 +105,7 @@ int main(int argc, char *argv[])
         }
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    if (!corvisel::MessageBox::shown().isEmpty()) {
+    if (!boxes.shown().isEmpty()) {
         std::fprintf(stderr, "bench_skins: a message box was asked for\n");
         return 1;
     }

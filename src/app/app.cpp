@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QtPlugin>
 
 #include "app/artwork.h"
 #include "app/formaliases.h"
@@ -14,6 +15,9 @@
 #include "controls/fonts.h"
 #include "skins/skinstore.h"
 #include "texts/texts.h"
+
+// Every picture is read by the program's own PNG reader (app/pngreader.h).
+Q_IMPORT_PLUGIN(PngReaderPlugin)
 
 namespace corvisel {
 

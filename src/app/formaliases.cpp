@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "skins/skinstore.h"
 #include "texts/texts.h"
+#include "ui_formaliases.h"
 
 namespace corvisel {
 
@@ -38,7 +39,8 @@ bool runHandler(const std::function<void()> &body)
 
 TFormAliases::TFormAliases(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowSystemMenuHint)
+                          | Qt::WindowSystemMenuHint),
+      m_ui(std::make_unique<Ui::AliasesForm>())
 {
     accessible::setWindow(this);
     // The window's font first, so that the controls are created under it.
@@ -53,43 +55,44 @@ TFormAliases::~TFormAliases()
     if (FormAliases == this)
         FormAliases = nullptr;
     // The grid's model watches m_table: both go before the table does.
-    delete StringGrid1;
-    StringGrid1 = nullptr;
+    delete m_ui->StringGrid1;
+    m_ui->StringGrid1 = nullptr;
 }
 
 void TFormAliases::createControls()
 {
-    setupUi(this);
+    m_ui->setupUi(this);
 
     // Fonts are given in pixels, which a form cannot say.
     const struct {
         QWidget *control;
         int pixels;
-    } courierControls[] = {{pgc1, 16},           {lblIPMaquina, 16},   {mscMeuIP, 16}, {btnGravar, 15},
-                           {lblIPConvidado, 16}, {mscIPConvidado, 16}, {btnNovoIP, 16}};
+    } courierControls[] = {{m_ui->pgc1, 16},      {m_ui->lblIPMaquina, 16},   {m_ui->mscMeuIP, 16},
+                           {m_ui->btnGravar, 15}, {m_ui->lblIPConvidado, 16}, {m_ui->mscIPConvidado, 16},
+                           {m_ui->btnNovoIP, 16}};
     for (const auto &c : courierControls)
         c.control->setFont(fonts::courier(c.control->font(), c.pixels));
-    for (QPushButton *button : {btnSair, BitBtnSkin, btnSobre})
+    for (QPushButton *button : {m_ui->btnSair, m_ui->BitBtnSkin, m_ui->btnSobre})
         button->setFont(fonts::sansSerif(button->font(), 15));
     // The grid and its heading in the window's face: Windows gives item
     // views and headers a face of their own, which they would take instead.
-    StringGrid1->setFont(font());
-    StringGrid1->horizontalHeader()->setFont(font());
+    m_ui->StringGrid1->setFont(font());
+    m_ui->StringGrid1->horizontalHeader()->setFont(font());
 
     // The page control itself takes the focus in the tab order; its tab row,
     // which would otherwise take it, is hidden.
-    pgc1->setTabsVisible(false);
-    pgc1->setFocusProxy(nullptr);
-    pgc1->setFocusPolicy(Qt::TabFocus);
+    m_ui->pgc1->setTabsVisible(false);
+    m_ui->pgc1->setFocusProxy(nullptr);
+    m_ui->pgc1->setFocusPolicy(Qt::TabFocus);
 
     // The grid shows the table through its model; the heading row is the
     // header, of the model's row height.
-    m_gridModel = new AliasGridModel(m_table, StringGrid1);
-    StringGrid1->setModel(m_gridModel);
-    m_gridDelegate = new AliasGridDelegate(StringGrid1);
-    StringGrid1->setItemDelegate(m_gridDelegate);
+    m_gridModel = new AliasGridModel(m_table, m_ui->StringGrid1);
+    m_ui->StringGrid1->setModel(m_gridModel);
+    m_gridDelegate = new AliasGridDelegate(m_ui->StringGrid1);
+    m_ui->StringGrid1->setItemDelegate(m_gridDelegate);
     connect(m_gridModel, &AliasGridModel::guestEdited, this, [this] { setChangeState(Unsaved); });
-    QHeaderView *heading = StringGrid1->horizontalHeader();
+    QHeaderView *heading = m_ui->StringGrid1->horizontalHeader();
     heading->setSectionResizeMode(QHeaderView::Fixed);
     heading->setSectionsClickable(false);
     heading->setSectionsMovable(false);
@@ -97,13 +100,13 @@ void TFormAliases::createControls()
     heading->setStretchLastSection(false);
     heading->setFixedHeight(AliasGridModel::RowHeight);
     heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StringGrid1->setColumnWidth(0, AliasGridModel::ColumnWidth);
-    QHeaderView *rows = StringGrid1->verticalHeader();
+    m_ui->StringGrid1->setColumnWidth(0, AliasGridModel::ColumnWidth);
+    QHeaderView *rows = m_ui->StringGrid1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(AliasGridModel::RowHeight);
-    StringGrid1->setCurrentIndex(m_gridModel->index(0, 0));
-    accessible::announceCurrentCellOnFocus(StringGrid1);
+    m_ui->StringGrid1->setCurrentIndex(m_gridModel->index(0, 0));
+    accessible::announceCurrentCellOnFocus(m_ui->StringGrid1);
 
     // The pictures, drawn at 1x, 1.5x and 2x: Qt shows the one for the
     // screen's scale.
@@ -112,7 +115,7 @@ void TFormAliases::createControls()
     const struct {
         Timg *flag;
         const char *picture;
-    } flags[] = {{img1, "flag_br"}, {img2, "flag_es"}, {img3, "flag_us"}};
+    } flags[] = {{m_ui->img1, "flag_br"}, {m_ui->img2, "flag_es"}, {m_ui->img3, "flag_us"}};
     for (const auto &f : flags) {
         f.flag->setPicture(artwork::picture(QLatin1String(f.picture)), QSize(90, 51));
         accessible::setClickable(f.flag, QAccessible::RadioButton);
@@ -120,38 +123,38 @@ void TFormAliases::createControls()
     const struct {
         QPushButton *button;
         const char *glyph;
-    } glyphs[] = {{btnGravar, "glyph_save"},
-                  {btnSair, "glyph_home"},
-                  {BitBtnSkin, "glyph_skin"},
-                  {btnSobre, "glyph_about"},
-                  {btnNovoIP, "glyph_okall"}};
+    } glyphs[] = {{m_ui->btnGravar, "glyph_save"},
+                  {m_ui->btnSair, "glyph_home"},
+                  {m_ui->BitBtnSkin, "glyph_skin"},
+                  {m_ui->btnSobre, "glyph_about"},
+                  {m_ui->btnNovoIP, "glyph_okall"}};
     for (const auto &g : glyphs)
         g.button->setIcon(artwork::glyph(QLatin1String(g.glyph)));
     // While the page control has the focus, Left and Right choose a flag
     // and Space picks it.
-    pgc1->setChoices({img1, img2, img3});
+    m_ui->pgc1->setChoices({m_ui->img1, m_ui->img2, m_ui->img3});
     // The label names the field for screen readers (it has no accelerator).
-    lblIPMaquina->setBuddy(mscMeuIP);
+    m_ui->lblIPMaquina->setBuddy(m_ui->mscMeuIP);
 
-    connect(img1, &Timg::clicked, this, &TFormAliases::imgPortuguesClick);
-    connect(img2, &Timg::clicked, this, &TFormAliases::imgEspanholClick);
-    connect(img3, &Timg::clicked, this, &TFormAliases::imgInglesClick);
-    connect(btnGravar, &QPushButton::clicked, this, &TFormAliases::btnGravarClick);
-    connect(btnSair, &QPushButton::clicked, this, &TFormAliases::btnSairClick);
-    connect(BitBtnSkin, &QPushButton::clicked, this, &TFormAliases::BitBtnSkinClick);
-    connect(btnSobre, &QPushButton::clicked, this, &TFormAliases::btnSobreClick);
-    connect(btnNovoIP, &QPushButton::clicked, this, &TFormAliases::btnNovoIPClick);
+    connect(m_ui->img1, &Timg::clicked, this, &TFormAliases::imgPortuguesClick);
+    connect(m_ui->img2, &Timg::clicked, this, &TFormAliases::imgEspanholClick);
+    connect(m_ui->img3, &Timg::clicked, this, &TFormAliases::imgInglesClick);
+    connect(m_ui->btnGravar, &QPushButton::clicked, this, &TFormAliases::btnGravarClick);
+    connect(m_ui->btnSair, &QPushButton::clicked, this, &TFormAliases::btnSairClick);
+    connect(m_ui->BitBtnSkin, &QPushButton::clicked, this, &TFormAliases::BitBtnSkinClick);
+    connect(m_ui->btnSobre, &QPushButton::clicked, this, &TFormAliases::btnSobreClick);
+    connect(m_ui->btnNovoIP, &QPushButton::clicked, this, &TFormAliases::btnNovoIPClick);
 
-    btnGravar->setFocus();
+    m_ui->btnGravar->setFocus();
 }
 
 // --- Operations ------------------------------------------------------------
 
-Text TFormAliases::localAddress() const { return mscMeuIP->text1252(); }
+Text TFormAliases::FileHost::localAddress() const { return m_window.m_ui->mscMeuIP->text1252(); }
 
-void TFormAliases::setLocalAddress(const Text &text) { mscMeuIP->setText1252(text); }
+void TFormAliases::FileHost::setLocalAddress(const Text &text) { m_window.m_ui->mscMeuIP->setText1252(text); }
 
-void TFormAliases::LoadAliasData() { loadAliasData(m_table, settings(), *this); }
+void TFormAliases::LoadAliasData() { loadAliasData(m_table, settings(), m_fileHost); }
 
 bool TFormAliases::SaveAliasData()
 {
@@ -166,10 +169,10 @@ bool TFormAliases::SaveAliasData()
             window.m_saving = false;
         }
     } finish{*this};
-    return saveAliasData(m_table, settings(), *this);
+    return saveAliasData(m_table, settings(), m_fileHost);
 }
 
-QList<Text> TFormAliases::heldTexts() const { return {mscMeuIP->text1252(), mscMeuIP->longText()}; }
+QList<Text> TFormAliases::heldTexts() const { return {m_ui->mscMeuIP->text1252(), m_ui->mscMeuIP->longText()}; }
 
 void TFormAliases::saveProgress(qint64 done, qint64 total)
 {
@@ -202,7 +205,7 @@ void TFormAliases::stillLoading()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-bool TFormAliases::confirmOverwrite(const QStringList &fileNames)
+bool TFormAliases::FileHost::confirmOverwrite(const QStringList &fileNames)
 {
     const Text names = fromUi(fileNames.join(QStringLiteral(", ")));
     return MessageBox::question(texts::fileChangedQuestion(settings().languageCode, names), MessageBox::No)
@@ -220,9 +223,11 @@ void TFormAliases::commitGridEdit()
         m_gridDelegate->commitOpenEditor();
 }
 
+void TFormAliases::showSkinCaption() { m_ui->BitBtnSkin->setText(toUi(texts::skinCaption(settings().skinIndex))); }
+
 void TFormAliases::ApplySkin()
 {
-    BitBtnSkin->setText(toUi(texts::skinCaption(settings().skinIndex)));
+    showSkinCaption();
     try {
         skins::loadFromStore(settings().skinIndex);
     } catch (...) {
@@ -240,12 +245,12 @@ void TFormAliases::ApplyLanguage()
     }
     m_table.setCell(AliasTable::GuestCol, 0, set->guestHeading);
     m_table.setCell(AliasTable::DestinationCol, 0, set->destinationHeading);
-    btnGravar->setText(toUi(set->saveButton));
-    btnSair->setText(toUi(set->exitButton));
-    btnSobre->setText(toUi(set->aboutButton));
-    lblIPMaquina->setText(toUi(set->localAddressLabel));
-    lblIPConvidado->setText(toUi(set->guestFieldLabel));
-    pgc1->setMarkedChoice(settings().languageCode - 1);
+    m_ui->btnGravar->setText(toUi(set->saveButton));
+    m_ui->btnSair->setText(toUi(set->exitButton));
+    m_ui->btnSobre->setText(toUi(set->aboutButton));
+    m_ui->lblIPMaquina->setText(toUi(set->localAddressLabel));
+    m_ui->lblIPConvidado->setText(toUi(set->guestFieldLabel));
+    m_ui->pgc1->setMarkedChoice(settings().languageCode - 1);
     texts::MessageTexts &messages = texts::messageTexts();
     messages.restartNotice = set->restartNotice;
     messages.discardQuestion = set->discardQuestion;
@@ -257,16 +262,16 @@ void TFormAliases::ApplyLanguage()
 void TFormAliases::nameForScreenReaders()
 {
     const LanguageCode code = settings().languageCode;
-    pgc1->setChosenChoice(code >= 1 && code <= 3 ? code - 1 : -1);
-    pgc1->setAccessibleName(toUi(texts::languageGroupName(code)));
+    m_ui->pgc1->setChosenChoice(code >= 1 && code <= 3 ? code - 1 : -1);
+    m_ui->pgc1->setAccessibleName(toUi(texts::languageGroupName(code)));
     // The table is named by its heading.
-    StringGrid1->setAccessibleName(toUi(m_table.cell(AliasTable::GuestCol, 0)));
+    m_ui->StringGrid1->setAccessibleName(toUi(m_table.cell(AliasTable::GuestCol, 0)));
 }
 
 void TFormAliases::DetectLocalAddress()
 {
     const Detection detection = detectLocalAddress(platform().firstLocalAddress());
-    mscMeuIP->setText1252(detection.address);
+    m_ui->mscMeuIP->setText1252(detection.address);
     if (detection.found)
         return;
     platform().beepError();
@@ -282,15 +287,15 @@ void TFormAliases::FormCreate()
         if (!m_table.hiddenLines().isEmpty())
             MessageBox::plain(texts::hiddenLinesNotice(settings().languageCode, Text(AliasFileName)));
         platform().startSockets();
-        if (needsDetection(mscMeuIP->text1252()))
+        if (needsDetection(m_ui->mscMeuIP->text1252()))
             DetectLocalAddress();
-        pgc1->setCurrentWidget(TabSheet2);
+        m_ui->pgc1->setCurrentWidget(m_ui->TabSheet2);
     });
 }
 
 void TFormAliases::FormShow()
 {
-    runHandler([this] { BitBtnSkin->setText(toUi(texts::skinCaption(settings().skinIndex))); });
+    runHandler([this] { showSkinCaption(); });
 }
 
 void TFormAliases::btnGravarClick()
@@ -327,7 +332,7 @@ void TFormAliases::BitBtnSkinClick()
 void TFormAliases::btnNovoIPClick()
 {
     runHandler([this] {
-        const AddResult result = addGuest(m_table, mscIPConvidado->text1252(), mscMeuIP->text1252());
+        const AddResult result = addGuest(m_table, m_ui->mscIPConvidado->text1252(), m_ui->mscMeuIP->text1252());
         const Text message = addGuestMessage(result, settings().languageCode);
         if (!message.isEmpty())
             MessageBox::plain(message);
@@ -388,7 +393,7 @@ void TFormAliases::showEvent(QShowEvent *event)
         // Centred on the screen, at the first showing.
         m_placed = true;
         centreOnScreen(this);
-        btnGravar->setFocus();
+        m_ui->btnGravar->setFocus();
     }
     FormShow();
 }
@@ -399,7 +404,7 @@ void TFormAliases::keyPressEvent(QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
-        btnGravar->click();
+        m_ui->btnGravar->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -5,6 +5,7 @@
 // unsaved additions.
 
 #include <functional>
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -13,7 +14,10 @@
 #include "aliasdata/aliasfiles.h"
 #include "aliasdata/aliastable.h"
 #include "aliasdata/settings.h"
-#include "ui_formaliases.h"
+
+namespace Ui {
+class AliasesForm;
+}
 
 class QProgressDialog;
 
@@ -26,9 +30,9 @@ enum ChangeState : qint32 { Unchanged = 0, Saved = 1, Unsaved = 2 };
 
 class AliasGridModel;
 
-// The controls come from formaliases.ui, as private members of the same
-// names; tests find them by their object names.
-class TFormAliases : public QWidget, public AliasDataHost, private Ui::AliasesForm
+// The controls come from formaliases.ui (m_ui holds them by their names);
+// tests find them by their object names.
+class TFormAliases : public QWidget
 {
     Q_OBJECT
     // ChangeState: 0 Unchanged, 1 Saved, 2 Unsaved.
@@ -57,17 +61,6 @@ public:
     void ApplyLanguage();
     void DetectLocalAddress();
 
-    // AliasDataHost: what loading and saving touch on the window.
-    Text localAddress() const override;
-    void setLocalAddress(const Text &text) override;
-    void applySkin() override { ApplySkin(); }
-    void applyLanguage() override { ApplyLanguage(); }
-    bool confirmOverwrite(const QStringList &fileNames) override;
-    QList<Text> heldTexts() const override;
-    void saveProgress(qint64 done, qint64 total) override;
-    void stillLoading() override;
-    void filesRestored(const QStringList &fileNames) override;
-
 public slots:
     // The handlers. Each one runs through the error box: an error ends the
     // handler, is reported, and leaves the window as it was.
@@ -89,7 +82,38 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What loading and saving touch on the window: the local address field,
+    // the skin, the language, the question before overwriting.
+    class FileHost final : public AliasDataHost
+    {
+    public:
+        explicit FileHost(TFormAliases &window) : m_window(window) {}
+        Text localAddress() const override;
+        void setLocalAddress(const Text &text) override;
+        void applySkin() override { m_window.ApplySkin(); }
+        void applyLanguage() override { m_window.ApplyLanguage(); }
+        bool confirmOverwrite(const QStringList &fileNames) override;
+        QList<Text> heldTexts() const override { return m_window.heldTexts(); }
+        void saveProgress(qint64 done, qint64 total) override { m_window.saveProgress(done, total); }
+        void stillLoading() override { m_window.stillLoading(); }
+        void filesRestored(const QStringList &fileNames) override { m_window.filesRestored(fileNames); }
+
+    private:
+        TFormAliases &m_window;
+    };
+
+    // The texts the window holds that a save must keep whole: the local
+    // address field's, shown and long.
+    QList<Text> heldTexts() const;
+    // A long save's progress, shown after a second; the windows keep
+    // painting meanwhile.
+    void saveProgress(qint64 done, qint64 total);
+    void stillLoading();
+    void filesRestored(const QStringList &fileNames);
+
     void createControls();
+    // The skin button's caption: the current skin's name.
+    void showSkinCaption();
     void FormClose(QCloseEvent *event);
     void setLanguage(LanguageCode code);
     // The names screen readers read that follow the language: the flags'
@@ -98,7 +122,9 @@ private:
     // An editor still open in the grid writes its text into the table.
     void commitGridEdit();
 
+    std::unique_ptr<Ui::AliasesForm> m_ui;
     AliasTable m_table;
+    FileHost m_fileHost{*this};
     AliasGridModel *m_gridModel = nullptr;
     AliasGridDelegate *m_gridDelegate = nullptr;
     int m_tag = Unchanged;

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "texts/scrambled.h"
 #include "texts/texts.h"
+#include "ui_formsobre.h"
 
 namespace corvisel {
 
@@ -57,30 +58,28 @@ QFont linkFont()
 
 } // namespace
 
-TFormSobre::TFormSobre(QWidget *parent) : QDialog(parent)
+TFormSobre::TFormSobre(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutForm>())
 {
     // The box's font first, so that the controls are created under it.
     setFont(fonts::sansSerif(font(), 11));
-    setupUi(this);
+    m_ui->setupUi(this);
 
     // Fonts are given in pixels, which a form cannot say.
-    mscVersao->setFont(fonts::courier(mscVersao->font(), 16));
-    btnOk->setFont(fonts::courier(btnOk->font(), 16));
+    m_ui->mscVersao->setFont(fonts::courier(m_ui->mscVersao->font(), 16));
+    m_ui->btnOk->setFont(fonts::courier(m_ui->btnOk->font(), 16));
     // Screen readers read the picture and the lines as links to the web
     // address that a click on them opens.
     const QString address = webAddress();
-    accessible::setClickable(imgSobre, QAccessible::Link, address);
-    btnOk->setIcon(artwork::glyph(QStringLiteral("glyph_ok")));
-    for (Tlbl *label : {lbl1, lbl4, lbl2, lbl3}) {
+    accessible::setClickable(m_ui->imgSobre, QAccessible::Link, address);
+    m_ui->btnOk->setIcon(artwork::glyph(QStringLiteral("glyph_ok")));
+    for (Tlbl *label : {m_ui->lbl1, m_ui->lbl4, m_ui->lbl2, m_ui->lbl3}) {
         accessible::setClickable(label, QAccessible::Link, address);
         label->setFont(linkFont());
         connect(label, &Tlbl::clicked, this, &TFormSobre::imgSobreClick);
     }
-    // The picture is decoded when the box is first shown: most runs never
-    // open it, and start-up need not pay for it.
-    connect(imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
-    connect(btnOk, &QPushButton::clicked, this, &TFormSobre::btnOkClick);
-    btnOk->setFocus();
+    connect(m_ui->imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &TFormSobre::btnOkClick);
+    m_ui->btnOk->setFocus();
 
     FormCreate();
 }
@@ -94,11 +93,11 @@ TFormSobre::~TFormSobre()
 void TFormSobre::FormCreate()
 {
     runHandler([this] {
-        lbl1->setText(toUi(unscrambleText(about::storedSiteLine())));
-        lbl4->setText(toUi(unscrambleText(about::storedUpperCredit())));
-        lbl3->setText(toUi(unscrambleText(about::storedLowerCredit())));
+        m_ui->lbl1->setText(toUi(unscrambleText(about::storedSiteLine())));
+        m_ui->lbl4->setText(toUi(unscrambleText(about::storedUpperCredit())));
+        m_ui->lbl3->setText(toUi(unscrambleText(about::storedLowerCredit())));
         // The picture reads as the site line.
-        imgSobre->setAccessibleName(lbl1->text());
+        m_ui->imgSobre->setAccessibleName(m_ui->lbl1->text());
     });
 }
 
@@ -107,11 +106,11 @@ void TFormSobre::FormActivate()
     runHandler([this] {
         const texts::MessageTexts &messages = texts::messageTexts();
         setWindowTitle(toUi(messages.aboutCaption));
-        mscVersao->setText1252(messages.versionLine);
-        mscVersao->setAccessibleName(toUi(texts::versionFieldName(settings().languageCode)));
+        m_ui->mscVersao->setText1252(messages.versionLine);
+        m_ui->mscVersao->setAccessibleName(toUi(texts::versionFieldName(settings().languageCode)));
         if (isVisible()) {
-            imgSobre->repaint();
-            mscVersao->repaint();
+            m_ui->imgSobre->repaint();
+            m_ui->mscVersao->repaint();
             repaint();
         }
     });
@@ -150,15 +149,17 @@ bool TFormSobre::event(QEvent *event)
 void TFormSobre::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        if (imgSobre->picture().isNull())
-            imgSobre->setPicture(artwork::picture(QStringLiteral("about")), PictureSize);
+        // The picture is decoded when the box is first shown: most runs
+        // never open it, and start-up need not pay for it.
+        if (m_ui->imgSobre->picture().isNull())
+            m_ui->imgSobre->setPicture(artwork::picture(QStringLiteral("about")), PictureSize);
         // The scroll area only shows the page; it is no stop of the Tab key.
         for (QAbstractScrollArea *area : findChildren<QAbstractScrollArea *>())
             area->setFocusPolicy(Qt::NoFocus);
         // Every showing: the texts of the current language, the focus on
         // the button, the designed size, centred on the screen.
         FormActivate();
-        btnOk->setFocus();
+        m_ui->btnOk->setFocus();
         m_centred = false;
         fitToDesign();
         // The window manager's frame becomes known only once it has framed

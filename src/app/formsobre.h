@@ -3,17 +3,21 @@
 // language, the site line and two credit lines beside "Developed by"; a click
 // on the picture or on any label opens the makers' web address.
 
+#include <memory>
+
 #include <QBasicTimer>
 #include <QDialog>
 #include <QMargins>
 
-#include "ui_formsobre.h"
+namespace Ui {
+class AboutForm;
+}
 
 namespace corvisel {
 
-// The controls come from formsobre.ui, as private members of the same
-// names; tests find them by their object names.
-class TFormSobre : public QDialog, private Ui::AboutForm
+// The controls come from formsobre.ui (m_ui holds them by their names);
+// tests find them by their object names.
+class TFormSobre : public QDialog
 {
     Q_OBJECT
 public:
@@ -41,6 +45,7 @@ private:
     QMargins frameMargins() const;
     void fitToDesign();
 
+    std::unique_ptr<Ui::AboutForm> m_ui;
     QBasicTimer m_fitTimer;
     int m_fitTries = 0;
     QMargins m_frame;

@@ -14,8 +14,9 @@ namespace corvisel {
 // The option the desktop entry passes.
 inline constexpr char userFolderOption[] = "--user-folder";
 
-// $XDG_DATA_HOME/corvisel, or ~/.local/share/corvisel where XDG_DATA_HOME
-// is unset, empty or not absolute.
+// The platform's per-user folder: $XDG_DATA_HOME/corvisel, or
+// ~/.local/share/corvisel where XDG_DATA_HOME is unset, empty or not
+// absolute (%LOCALAPPDATA%\corvisel on Windows).
 QString userFolder();
 
 // Handles the command line (arguments as QCoreApplication::arguments()

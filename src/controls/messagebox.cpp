@@ -10,14 +10,7 @@ namespace corvisel {
 
 namespace {
 
-MessageBox::Answer g_nextAnswer = MessageBox::NoAnswer;
-MessageBox::Answer g_autoAnswer = MessageBox::NoAnswer;
-
-QList<MessageBox::Record> &records()
-{
-    static QList<MessageBox::Record> list;
-    return list;
-}
+MessageBox::Responder *g_responder = nullptr;
 
 // A question box whose close box is told apart from Escape: Escape answers
 // No, closing the dialog by its frame answers Closed.
@@ -58,21 +51,20 @@ QString MessageBox::errorText(const QString &message)
     return message;
 }
 
-void MessageBox::setNextAnswer(Answer answer) { g_nextAnswer = answer; }
-void MessageBox::setAutoAnswer(Answer answer) { g_autoAnswer = answer; }
-const QList<MessageBox::Record> &MessageBox::shown() { return records(); }
-void MessageBox::clearShown() { records().clear(); }
+MessageBox::Responder *MessageBox::installResponder(Responder *responder)
+{
+    Responder *const previous = g_responder;
+    g_responder = responder;
+    return previous;
+}
 
 MessageBox::Answer MessageBox::show(Kind kind, const QString &title, const QString &text, Answer defaultAnswer)
 {
-    records().append({kind, title, text});
-    if (g_nextAnswer != NoAnswer) {
-        const Answer a = g_nextAnswer;
-        g_nextAnswer = NoAnswer;
-        return a;
+    if (g_responder) {
+        const Answer answer = g_responder->respond(kind, title, text);
+        if (answer != NoAnswer)
+            return kind == Question ? answer : Ok;
     }
-    if (g_autoAnswer != NoAnswer)
-        return kind == Question ? g_autoAnswer : Ok;
 
     if (kind == Question) {
         QuestionBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No);

@@ -1,9 +1,9 @@
 #pragma once
 // The one way the program shows a message box. Every message, warning,
-// question and error goes through here, so tests can see what was shown and
-// answer ahead instead of a person.
+// question and error goes through here, so that a test can install a
+// responder that sees each box and answers it instead of a person
+// (messagerecorder.h); the program installs none.
 
-#include <QList>
 #include <QString>
 
 #include "texts/text.h"
@@ -34,19 +34,19 @@ public:
     // last character is greater than that of ".".
     static QString errorText(const QString &message);
 
-    // --- For tests -------------------------------------------------------
-    struct Record {
-        Kind kind;
-        QString title;
-        QString text;
+    // Stands in for a person while installed: each box is handed to it
+    // before it is shown, and an answer other than NoAnswer is taken
+    // without showing the box (for a box with one button, any such answer
+    // is Ok).
+    class Responder
+    {
+    public:
+        virtual ~Responder() = default;
+        virtual Answer respond(Kind kind, const QString &title, const QString &text) = 0;
     };
-    // Answer the next box without showing it.
-    static void setNextAnswer(Answer answer);
-    // Answer every box without showing it (NoAnswer: show them for real).
-    static void setAutoAnswer(Answer answer);
-    // Every box asked for since the last clear, shown or answered ahead.
-    static const QList<Record> &shown();
-    static void clearShown();
+    // Installs a responder (not owned) and returns the one it replaces;
+    // nullptr: none, every box is shown.
+    static Responder *installResponder(Responder *responder);
 
 private:
     static Answer show(Kind kind, const QString &title, const QString &text, Answer defaultAnswer = Yes);

@@ -305,29 +305,7 @@ int latinLetterKey(const QKeyEvent *e)
     const int key = e->key();
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return key;
-#if defined(Q_OS_WIN)
-    // Windows names the letter keys by their Latin virtual key codes in
-    // every layout.
-    const quint32 vk = e->nativeVirtualKey();
-    if (vk >= 'A' && vk <= 'Z')
-        return Qt::Key_A + int(vk - 'A');
-#elif defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // X11 and Wayland key codes of the three rows of letter keys.
-    static constexpr char top[] = "qwertyuiop"; // 24 to 33
-    static constexpr char home[] = "asdfghjkl"; // 38 to 46
-    static constexpr char bottom[] = "zxcvbnm"; // 52 to 58
-    const quint32 code = e->nativeScanCode();
-    char letter = 0;
-    if (code >= 24 && code <= 33)
-        letter = top[code - 24];
-    else if (code >= 38 && code <= 46)
-        letter = home[code - 38];
-    else if (code >= 52 && code <= 58)
-        letter = bottom[code - 52];
-    if (letter)
-        return Qt::Key_A + (letter - 'a');
-#endif
-    return 0;
+    return platform().latinLetterKey(e->nativeScanCode(), e->nativeVirtualKey());
 }
 
 } // namespace

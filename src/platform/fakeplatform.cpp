@@ -25,4 +25,22 @@ void FakePlatform::requestHelp(int context) { helpRequests << context; }
 
 QString FakePlatform::clipboardText(QClipboard::Mode mode) { return qtClipboardText(mode); }
 
+QString FakePlatform::userFolder() { return userFolderPath; }
+
+bool FakePlatform::enterFolder(const QString &folder, QString *reason)
+{
+    enteredFolders << folder;
+    if (folderRefusal.isEmpty())
+        return true;
+    *reason = folderRefusal;
+    return false;
+}
+
+int FakePlatform::latinLetterKey(quint32 nativeScanCode, quint32 nativeVirtualKey)
+{
+    if (letterKeys.isEmpty())
+        return systemPlatform().latinLetterKey(nativeScanCode, nativeVirtualKey);
+    return letterKeys.value(nativeScanCode);
+}
+
 } // namespace corvisel

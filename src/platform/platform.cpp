@@ -5,8 +5,6 @@
 
 namespace corvisel {
 
-Platform &systemPlatform(); // platform_linux.cpp or platform_win.cpp
-
 namespace {
 Platform *g_installed = nullptr;
 } // namespace

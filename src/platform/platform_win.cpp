@@ -6,7 +6,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 
@@ -60,6 +65,30 @@ public:
     void requestHelp(int) override {}
 
     QString clipboardText(QClipboard::Mode mode) override { return qtClipboardText(mode); }
+
+    // The usual folder for a program's data, %LOCALAPPDATA%\corvisel, which
+    // the user's profile already keeps private.
+    QString userFolder() override
+    {
+        return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                               + QStringLiteral("/corvisel"));
+    }
+
+    bool enterFolder(const QString &folder, QString *reason) override
+    {
+        errno = 0;
+        if (QDir().mkpath(folder) && QDir::setCurrent(folder))
+            return true;
+        *reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
+        return false;
+    }
+
+    // Windows names the letter keys by their Latin virtual key codes in
+    // every layout.
+    int latinLetterKey(quint32, quint32 nativeVirtualKey) override
+    {
+        return nativeVirtualKey >= 'A' && nativeVirtualKey <= 'Z' ? Qt::Key_A + int(nativeVirtualKey - 'A') : 0;
+    }
 
 private:
     // The application's own window: the top-level window that no other

@@ -46,7 +46,7 @@ Rgb rgb(const Colour &c)
     return {channel(1), channel(3), channel(5)};
 }
 
-// Rounded half to even, as the sheets were first written.
+// A channel's byte: rounded half to even, held to 0 to 255.
 int channelByte(double v)
 {
     const double r = std::nearbyint(v);

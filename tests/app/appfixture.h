@@ -21,6 +21,7 @@
 #include "controls/img_h.h"
 #include "controls/lbl_h.h"
 #include "controls/messagebox.h"
+#include "controls/messagerecorder.h"
 #include "platform/fakeplatform.h"
 #include "controls/msc_h.h"
 #include "controls/pgc_h.h"
@@ -60,25 +61,19 @@ inline QMargins spaceAround(const QWidget *window)
 }
 
 // The fixture is the platform too: f->resolved, f->lookups, f->beeps,
-// f->opened; and the current folder: f->write, AppFixture::read.
+// f->opened; and the current folder: f->write, AppFixture::read; the
+// message boxes are answered and recorded by f->messageBoxes.
 class AppFixture : public FakePlatform, public ScratchFolder
 {
 public:
     AppFixture()
     {
-        MessageBox::setAutoAnswer(MessageBox::Yes);
-        MessageBox::setNextAnswer(MessageBox::NoAnswer);
-        MessageBox::clearShown();
+        messageBoxes.setAutoAnswer(MessageBox::Yes);
         settings() = Settings();
         texts::messageTexts() = texts::MessageTexts();
     }
 
-    ~AppFixture()
-    {
-        destroyWindows();
-        MessageBox::setAutoAnswer(MessageBox::NoAnswer);
-        MessageBox::setNextAnswer(MessageBox::NoAnswer);
-    }
+    ~AppFixture() { destroyWindows(); }
 
     // Both windows as at start-up; the main window shown.
     TFormAliases *start(bool show = true)
@@ -93,14 +88,16 @@ public:
     }
 
     // The texts of the message boxes asked for so far, as "kind|title|text".
-    static QStringList boxes()
+    QStringList boxes() const
     {
         static const char *const kinds[] = {"plain", "warning", "question", "error"};
         QStringList list;
-        for (const MessageBox::Record &r : MessageBox::shown())
+        for (const MessageRecorder::Record &r : messageBoxes.shown())
             list << QStringLiteral("%1|%2|%3").arg(QLatin1String(kinds[r.kind]), r.title, r.text);
         return list;
     }
+
+    MessageRecorder messageBoxes;
 };
 
 // The base of the window test classes: the application set up once, and a

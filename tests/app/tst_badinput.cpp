@@ -61,10 +61,10 @@ QStringList savedPairs(const AliasTable &table)
     return out;
 }
 
-QStringList errorBoxes()
+QStringList errorBoxes(const MessageRecorder &boxes)
 {
     QStringList texts;
-    for (const MessageBox::Record &r : MessageBox::shown())
+    for (const MessageRecorder::Record &r : boxes.shown())
         if (r.kind == MessageBox::Error)
             texts << r.text;
     return texts;
@@ -159,7 +159,7 @@ void TestBadInput::badFile()
     QCOMPARE(w->changeState(), Unchanged);
 
     // An unreadable file is reported once, by its name.
-    QStringList errors = errorBoxes();
+    QStringList errors = errorBoxes(f->messageBoxes);
     if (unreadable) {
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(absolute(name)), qPrintable(errors[0]));
@@ -198,9 +198,9 @@ void TestBadInput::badFile()
     }
 
     // Save.
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
-    errors = errorBoxes();
+    errors = errorBoxes(f->messageBoxes);
     QVERIFY(w->isVisible());
     QCOMPARE(savedPairs(table), pairsBefore);
     QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text1252(), addressBefore);

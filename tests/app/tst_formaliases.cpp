@@ -231,9 +231,9 @@ void TestFormAliases::roadOfAGuest()
 
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     QCOMPARE(findControl<Tmsc>(w, "mscIPConvidado")->text(), QStringLiteral("5.7.7.7"));
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     QTest::mouseClick(findControl<Tbtn>(w, "btnNovoIP"), Qt::LeftButton);
-    QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|IP 5.7.7.7 added")});
+    QCOMPARE(f->boxes(), QStringList{QStringLiteral("plain|Corvisel|IP 5.7.7.7 added")});
     QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
     QCOMPARE(w->aliasTable().destination(1), Text("5.12.34.1"));
     QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
@@ -241,16 +241,16 @@ void TestFormAliases::roadOfAGuest()
     QCOMPARE(w->tag(), 2);
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("<missing>"));
 
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
-    QVERIFY(AppFixture::boxes().isEmpty());
+    QVERIFY(f->boxes().isEmpty());
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.7.7.7 5.12.34.1\r\n"));
     QCOMPARE(AppFixture::read("meuip.txt"), QByteArray("5.12.34.56\r\n3\r\n\r\n0\r\n"));
     QCOMPARE(w->changeState(), Saved);
     QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
 
     QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
-    QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|Restart the computer")});
+    QCOMPARE(f->boxes(), QStringList{QStringLiteral("plain|Corvisel|Restart the computer")});
     QVERIFY(!w->isVisible());
 }
 
@@ -302,13 +302,13 @@ void TestFormAliases::closeFlow()
         }
     }
     const ChangeState state = w->changeState();
-    MessageBox::clearShown();
-    MessageBox::setAutoAnswer(MessageBox::Answer(answer));
+    f->messageBoxes.clearShown();
+    f->messageBoxes.setAutoAnswer(MessageBox::Answer(answer));
     if (byButton)
         QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
     else
         w->close();
-    QCOMPARE(AppFixture::boxes(), shown);
+    QCOMPARE(f->boxes(), shown);
     QCOMPARE(w->isVisible(), !closed);
     QCOMPARE(w->changeState(), state);
     QCOMPARE(f->socketStarts, 1);
@@ -321,14 +321,14 @@ void TestFormAliases::closeAgainAfterNo()
     TFormAliases *w = f->start();
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
-    MessageBox::clearShown();
-    MessageBox::setNextAnswer(MessageBox::No);
+    f->messageBoxes.clearShown();
+    f->messageBoxes.setNextAnswer(MessageBox::No);
     w->close();
     QVERIFY(w->isVisible());
     QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
     // Asked again, answered yes: the notice, and the guest is never saved.
     w->close();
-    QCOMPARE(AppFixture::boxes().size(), 3);
+    QCOMPARE(f->boxes().size(), 3);
     QVERIFY(!w->isVisible());
     QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("<missing>"));
 }
@@ -368,7 +368,7 @@ void TestFormAliases::startUp()
     QCOMPARE(w->aliasTable().guest(2), Text());
     QCOMPARE(w->aliasTable().guest(3), Text("5.0.0.3"));
     QCOMPARE(gridText(w, 3), QStringLiteral("5.0.0.3"));
-    QVERIFY(AppFixture::boxes().isEmpty());
+    QVERIFY(f->boxes().isEmpty());
     QCOMPARE(w->changeState(), Unchanged);
 
     showMainWindow();
@@ -394,7 +394,7 @@ void TestFormAliases::failingLoadStillOpensTheWindow()
     // FormCreate (sockets, detection) is skipped.
     QVERIFY(QDir().mkdir(QStringLiteral("meuip.txt")));
     TFormAliases *w = f->start();
-    const QStringList shown = AppFixture::boxes();
+    const QStringList shown = f->boxes();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(QStringLiteral("error|Corvisel|")), qPrintable(shown[0]));
     QVERIFY2(shown[0].contains(QStringLiteral("meuip.txt")), qPrintable(shown[0]));
@@ -441,7 +441,7 @@ void TestFormAliases::interruptedSaveIsPutBackAtStart()
                                                   + QByteArray::number(quint64(st.st_ino)) + ' '
                                                   + QByteArray::number(old.size()) + '\n' + old);
     TFormAliases *w = f->start();
-    QCOMPARE(AppFixture::boxes(), QStringList{box});
+    QCOMPARE(f->boxes(), QStringList{box});
     QCOMPARE(AppFixture::read("aliases.txt"), old);
     QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
     QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
@@ -482,10 +482,10 @@ void TestFormAliases::detection()
     QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), field);
     if (warning.isEmpty()) {
         QCOMPARE(f->beeps, 0);
-        QVERIFY(AppFixture::boxes().isEmpty());
+        QVERIFY(f->boxes().isEmpty());
     } else {
         QCOMPARE(f->beeps, 1);
-        QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("warning|Perigo|") + warning});
+        QCOMPARE(f->boxes(), QStringList{QStringLiteral("warning|Perigo|") + warning});
     }
     // Detection changes no state and writes nothing.
     QCOMPARE(w->changeState(), Unchanged);
@@ -589,9 +589,9 @@ void TestFormAliases::failedSaveShowsTheErrorBox()
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     QVERIFY(QDir().mkdir(QStringLiteral("aliases.txt")));
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     QTest::mouseClick(findControl<Tbtn>(w, "btnGravar"), Qt::LeftButton);
-    const QStringList shown = AppFixture::boxes();
+    const QStringList shown = f->boxes();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(QStringLiteral("error|Corvisel|")), qPrintable(shown[0]));
     QVERIFY2(
@@ -604,7 +604,7 @@ void TestFormAliases::failedSaveShowsTheErrorBox()
     QCOMPARE(AppFixture::read("meuip.txt"), QByteArray("5.12.34.56\r\n"));
     QVERIFY(w->isVisible());
     // And it is still usable: the next handler runs.
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     QTest::mouseClick(findControl<Timg>(w, "img1"), Qt::LeftButton);
     QCOMPARE(findControl<Tbtn>(w, "btnGravar")->text(), QStringLiteral("&Gravar"));
 }
@@ -634,7 +634,7 @@ void TestFormAliases::enterKey()
     QWidget *target = w->findChild<QWidget *>(focus);
     QVERIFY(target);
     target->setFocus();
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     QTest::keyClick(target, Qt::Key_Return);
     QCOMPARE(QFile::exists(QStringLiteral("aliases.txt")), saves);
     QCOMPARE(w->aliasTable().guest(1) == "5.7.7.7", adds);
@@ -719,7 +719,7 @@ void TestFormAliases::skinButtonCycles()
     w = f->start();
     QCOMPARE(findControl<QPushButton>(w, "BitBtnSkin")->text(), QStringLiteral("S&kin -2"));
     QCOMPARE(skins::current(), 0);
-    QVERIFY(AppFixture::boxes().isEmpty());
+    QVERIFY(f->boxes().isEmpty());
 }
 
 void TestFormAliases::refusedAdditionKeepsTheState()
@@ -730,15 +730,15 @@ void TestFormAliases::refusedAdditionKeepsTheState()
     w->btnGravarClick();
     QCOMPARE(w->changeState(), Saved);
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     w->btnNovoIPClick();
-    QCOMPARE(AppFixture::boxes(), QStringList{ui("plain|Corvisel|IP Convidado 5.7.7.7 já consta na lista")});
+    QCOMPARE(f->boxes(), QStringList{ui("plain|Corvisel|IP Convidado 5.7.7.7 já consta na lista")});
     QCOMPARE(w->changeState(), Saved);
     // An empty guest: nothing at all.
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QString());
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     w->btnNovoIPClick();
-    QVERIFY(AppFixture::boxes().isEmpty());
+    QVERIFY(f->boxes().isEmpty());
 }
 
 // A guest typed into the grid counts as a change: the state becomes
@@ -768,8 +768,8 @@ void TestFormAliases::openCellEditorIsCommitted()
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral(".6.6.6"));
-    MessageBox::clearShown();
-    MessageBox::setAutoAnswer(MessageBox::No);
+    f->messageBoxes.clearShown();
+    f->messageBoxes.setAutoAnswer(MessageBox::No);
     if (how == "alt+s") {
         QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
         QTRY_VERIFY(AppFixture::read("aliases.txt").contains("5.6.6.6"));
@@ -783,7 +783,7 @@ void TestFormAliases::openCellEditorIsCommitted()
             w->close();
         else
             QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
-        QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("question|Perigo|Data not saved. Discart ?")});
+        QCOMPARE(f->boxes(), QStringList{QStringLiteral("question|Perigo|Data not saved. Discart ?")});
         QVERIFY(w->isVisible());
         QCOMPARE(w->aliasTable().guest(2), Text("5.6.6.6"));
         QCOMPARE(w->changeState(), Unsaved);
@@ -830,7 +830,7 @@ void TestFormAliases::hugeLinesShowCutAndSaveWhole()
     f->write("aliases.txt", guest + " 5.5.5.1\r\n5.8.8.8 5.5.5.2\r\n");
     TFormAliases *w = f->start();
     QVERIFY(w->isVisible());
-    QVERIFY(AppFixture::boxes().isEmpty());
+    QVERIFY(f->boxes().isEmpty());
     // The first 1000 characters and an ellipsis.
     const QString ellipsis(QChar(0x2026));
     QCOMPARE(findControl<Tmsc>(w, "mscMeuIP")->text(), QString::fromLatin1(address.left(1000)) + ellipsis);
@@ -873,7 +873,7 @@ void TestFormAliases::undoAfterSaveBringsTheLongLineBack()
     field->undo(); // as the field's context menu does
     QCOMPARE(field->text().size(), 1001);
     w->btnGravarClick();
-    QCOMPARE(AppFixture::boxes().join(QLatin1Char('\n')), QString());
+    QCOMPARE(f->boxes().join(QLatin1Char('\n')), QString());
     QCOMPARE(AppFixture::read("meuip.txt"), address + rest);
     QCOMPARE(field->text1252(), address);
 }
@@ -905,10 +905,10 @@ void TestFormAliases::linesPastTheTableAreAnnouncedOnce()
         aliases += "5.9." + QByteArray::number(i) + ".1 5.12.34." + QByteArray::number(i) + "\r\n";
     f->write("aliases.txt", aliases);
     TFormAliases *w = f->start();
-    QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("plain|Corvisel|") + notice});
+    QCOMPARE(f->boxes(), QStringList{QStringLiteral("plain|Corvisel|") + notice});
     w->btnGravarClick();
     w->btnGravarClick();
-    QCOMPARE(AppFixture::boxes().size(), 1);
+    QCOMPARE(f->boxes().size(), 1);
     QCOMPARE(AppFixture::read("aliases.txt"), aliases);
 }
 
@@ -1018,11 +1018,11 @@ void TestFormAliases::fileChangedByAnotherProgram()
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n5.6.6.6 5.12.34.2\r\n"); // the other program's guest
-    MessageBox::clearShown();
-    MessageBox::setAutoAnswer(MessageBox::Answer(answer));
+    f->messageBoxes.clearShown();
+    f->messageBoxes.setAutoAnswer(MessageBox::Answer(answer));
     if (answer == MessageBox::No) {
         // The real dialog: No is its default button, so Enter answers No.
-        MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+        f->messageBoxes.setAutoAnswer(MessageBox::NoAnswer);
         bool defaultIsNo = false;
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -1035,7 +1035,7 @@ void TestFormAliases::fileChangedByAnotherProgram()
     } else {
         w->btnGravarClick();
     }
-    QCOMPARE(AppFixture::boxes(), QStringList{QStringLiteral("question|Perigo|") + question});
+    QCOMPARE(f->boxes(), QStringList{QStringLiteral("question|Perigo|") + question});
     if (answer == MessageBox::Yes) {
         QCOMPARE(AppFixture::read("aliases.txt"), QByteArray("5.9.9.9 5.12.34.1\r\n5.7.7.7 5.12.34.2\r\n"));
         QCOMPARE(w->changeState(), Saved);
@@ -1057,13 +1057,13 @@ void TestFormAliases::fileErrorsSpeakOneLanguage()
     TFormAliases *w = f->start();
     diskio::setHook({});
     const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("aliases.txt")));
-    QCOMPARE(AppFixture::boxes(),
+    QCOMPARE(f->boxes(),
              QStringList{QStringLiteral("error|Corvisel|Cannot open file \"%1\". Permission denied.").arg(path)});
-    MessageBox::clearShown();
+    f->messageBoxes.clearShown();
     diskio::setHook([](diskio::Call call, int) { return call == diskio::Call::Open ? EACCES : 0; });
     w->btnGravarClick();
     diskio::setHook({});
-    QCOMPARE(AppFixture::boxes(),
+    QCOMPARE(f->boxes(),
              QStringList{QStringLiteral("error|Corvisel|Cannot write file \"%1\". It could not be read when it was "
                                         "loaded, so it is kept as it is.")
                              .arg(path)});

@@ -108,16 +108,17 @@ void TestKeys::realX11Keys()
         msc->setText1252("0.0.0.0");
         msc->setFocus(Qt::OtherFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), msc);
-        MessageBox::clearShown();
+        f->messageBoxes.clearShown();
         QVERIFY(run(xdotool,
                     {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("End")}));
         QVERIFY(
             run(xdotool, QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys));
         // Wait until the X server's events have all been taken.
-        (void)QTest::qWaitFor([&] { return shownTexts().size() >= shown.size() && msc->text() == expected; }, 5000);
+        (void)QTest::qWaitFor(
+            [&] { return shownTexts(f->messageBoxes).size() >= shown.size() && msc->text() == expected; }, 5000);
         QTest::qWait(100);
         QCOMPARE(msc->text(), expected);
-        QCOMPARE(shownTexts(), shown);
+        QCOMPARE(shownTexts(f->messageBoxes), shown);
     }
 }
 
@@ -156,11 +157,11 @@ void TestKeys::randomKeys()
         copy->setGeometry(real->geometry());
         fields[at++] = copy;
     }
-    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(f->messageBoxes.shown().isEmpty());
     window.resize(w->size());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    MessageBox::setAutoAnswer(MessageBox::Ok);
+    f->messageBoxes.setAutoAnswer(MessageBox::Ok);
     QGuiApplication::clipboard()->setText(QStringLiteral("5."));
 
     const int keys[] = {Qt::Key_A,         Qt::Key_C,     Qt::Key_V,      Qt::Key_X,         Qt::Key_Z,
@@ -190,7 +191,7 @@ void TestKeys::randomKeys()
     int refused = 0;
     for (int step = 0; step < 3000; ++step) {
         Tmsc *msc = fields[current];
-        const qsizetype before = MessageBox::shown().size();
+        const qsizetype before = f->messageBoxes.shown().size();
         const int kind = random.bounded(100);
         QString typed; // the characters the event carries as typed text
         bool ctrlOnly = false;
@@ -236,7 +237,7 @@ void TestKeys::randomKeys()
                     qPrintable(
                         QStringLiteral("step %1 (%2): %3 holds %4").arg(step).arg(what, x->objectName(), x->text())));
         }
-        const QStringList now = shownTexts(before);
+        const QStringList now = shownTexts(f->messageBoxes, before);
         for (const char32_t c : typed.toUcs4()) {
             if (c < 32 || c == 127 || allowed(c))
                 continue; // control characters have rules of their own

@@ -41,16 +41,44 @@ void click(QWidget *window, const char *button) { findControl<QAbstractButton>(w
 class EnvVar
 {
 public:
-    explicit EnvVar(const char *name) : name(name), had(qEnvironmentVariableIsSet(name)), old(qgetenv(name)) {}
-    ~EnvVar() { had ? qputenv(name, old) : qunsetenv(name); }
-    void set(const QByteArray &value) { qputenv(name, value); }
-    void unset() { qunsetenv(name); }
+    explicit EnvVar(const char *variable)
+        : m_name(variable), m_had(qEnvironmentVariableIsSet(variable)), m_old(qgetenv(variable))
+    {}
+    ~EnvVar() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
+    void set(const QByteArray &value) { qputenv(m_name, value); }
+    void unset() { qunsetenv(m_name); }
 
 private:
-    const char *name;
-    bool had;
-    QByteArray old;
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
 };
+
+// The system's platform in place of the fixture's fake for one scope: these
+// tests make real folders and enter them.
+class SystemPlatform
+{
+public:
+    SystemPlatform() : fake(installPlatform(nullptr)) {}
+    ~SystemPlatform() { installPlatform(fake); }
+    SystemPlatform(const SystemPlatform &) = delete;
+    SystemPlatform &operator=(const SystemPlatform &) = delete;
+
+private:
+    Platform *fake;
+};
+
+bool enterRealStartFolder(const QStringList &arguments, QString *error)
+{
+    SystemPlatform system;
+    return enterStartFolder(arguments, error);
+}
+
+QString realUserFolder()
+{
+    SystemPlatform system;
+    return userFolder();
+}
 
 } // namespace
 
@@ -76,6 +104,8 @@ private slots:
         AppTest::cleanup();
     }
 
+    void optionEntersThePlatformsUserFolder_data();
+    void optionEntersThePlatformsUserFolder();
     void menuEntrySavesIntoTheUserFolder();
     void userFolderLocation_data();
     void userFolderLocation();
@@ -90,6 +120,38 @@ private:
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<EnvVar> homeVar, dataVar;
 };
+
+// What the option does, with the fake platform's folder: entered once, or
+// a refusal reported with the folder and the system's reason.
+void TestStartFolder::optionEntersThePlatformsUserFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("entered");
+    QTest::addColumn<QString>("error");
+
+    const QStringList option{"corvisel", "--user-folder"};
+    QTest::newRow("no option") << QStringList{"corvisel"} << "" << false << "";
+    QTest::newRow("option") << option << "" << true << "";
+    QTest::newRow("option after another") << QStringList{"corvisel", "-x", "--user-folder"} << "" << true << "";
+    QTest::newRow("refused") << option << "Permission denied" << true
+                             << "Corvisel cannot use the folder \"/home/fake/.local/share/corvisel\" for its files: "
+                                "Permission denied.";
+    QTest::newRow("no option, not asked") << QStringList{"corvisel"} << "Permission denied" << false << "";
+}
+
+void TestStartFolder::optionEntersThePlatformsUserFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refusal);
+    QFETCH(bool, entered);
+    QFETCH(QString, error);
+    f->folderRefusal = refusal;
+    QString message;
+    QCOMPARE(enterStartFolder(arguments, &message), error.isEmpty());
+    QCOMPARE(message, error);
+    QCOMPARE(f->enteredFolders, entered ? QStringList{f->userFolderPath} : QStringList());
+}
 
 void TestStartFolder::menuEntrySavesIntoTheUserFolder()
 {
@@ -107,7 +169,7 @@ void TestStartFolder::menuEntrySavesIntoTheUserFolder()
     QVERIFY2(!arguments.isEmpty(), CORVISEL_DESKTOP_FILE);
     QCOMPARE(arguments.first(), QStringLiteral("corvisel"));
     QString error;
-    QVERIFY(enterStartFolder(arguments, &error));
+    QVERIFY(enterRealStartFolder(arguments, &error));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     TFormAliases *w = f->start(false);
@@ -152,9 +214,9 @@ void TestStartFolder::userFolderLocation()
         dataVar->set(dataHome);
     const QString folder = home->path() + u'/' + expected;
 
-    QCOMPARE(userFolder(), folder);
+    QCOMPARE(realUserFolder(), folder);
     QString error;
-    QVERIFY(enterStartFolder({QStringLiteral("corvisel"), QString::fromLatin1(userFolderOption)}, &error));
+    QVERIFY(enterRealStartFolder({QStringLiteral("corvisel"), QString::fromLatin1(userFolderOption)}, &error));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(QDir::currentPath(), folder);
     // The user's pairs are nobody else's business.
@@ -176,7 +238,7 @@ void TestStartFolder::terminalKeepsTheCurrentFolder()
     QFETCH(QStringList, arguments);
     const QString before = QDir::currentPath();
     QString error;
-    QVERIFY(enterStartFolder(arguments, &error));
+    QVERIFY(enterRealStartFolder(arguments, &error));
     QCOMPARE(QDir::currentPath(), before);
     QVERIFY(!QFileInfo::exists(home->path() + QStringLiteral("/.local")));
 
@@ -196,7 +258,7 @@ void TestStartFolder::existingUserFolderIsKeptAsItIs()
                                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     AppFixture::write(folder + QStringLiteral("/aliases.txt"), "5.1.1.1 5.1.2.1\r\n");
     QString error;
-    QVERIFY(enterStartFolder({"corvisel", "--user-folder"}, &error));
+    QVERIFY(enterRealStartFolder({"corvisel", "--user-folder"}, &error));
     QCOMPARE(QDir::currentPath(), folder);
     QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ReadGroup);
     QCOMPARE(guest(f->start(false), 1), QStringLiteral("5.1.1.1"));
@@ -226,9 +288,9 @@ void TestStartFolder::folderThatCannotBeMadeIsReported()
 
     const QString before = QDir::currentPath();
     QString error;
-    QVERIFY(!enterStartFolder({"corvisel", "--user-folder"}, &error));
+    QVERIFY(!enterRealStartFolder({"corvisel", "--user-folder"}, &error));
     QCOMPARE(QDir::currentPath(), before);
-    QVERIFY2(error.contains(userFolder()), qPrintable(error));
+    QVERIFY2(error.contains(realUserFolder()), qPrintable(error));
     QCOMPARE(AppFixture::read(blockerPath), QByteArray("not a folder"));
 #endif
 }
@@ -244,14 +306,14 @@ void TestStartFolder::userFolderOnWindows()
     auto restore = qScopeGuard([] { QStandardPaths::setTestModeEnabled(false); });
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QVERIFY(!data.isEmpty());
-    QCOMPARE(userFolder(), data + QStringLiteral("/corvisel"));
+    QCOMPARE(realUserFolder(), data + QStringLiteral("/corvisel"));
     QString error;
-    QVERIFY2(enterStartFolder({"corvisel", "--user-folder"}, &error), qPrintable(error));
-    QCOMPARE(QDir::currentPath(), userFolder());
+    QVERIFY2(enterRealStartFolder({"corvisel", "--user-folder"}, &error), qPrintable(error));
+    QCOMPARE(QDir::currentPath(), realUserFolder());
     click(f->start(false), "btnGravar");
-    QVERIFY(QFileInfo::exists(userFolder() + QStringLiteral("/meuip.txt")));
+    QVERIFY(QFileInfo::exists(realUserFolder() + QStringLiteral("/meuip.txt")));
     QDir::setCurrent(QDir::tempPath()); // Windows removes no folder in use
-    QDir(userFolder()).removeRecursively();
+    QDir(realUserFolder()).removeRecursively();
 #endif
 }
 

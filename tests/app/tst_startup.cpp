@@ -88,14 +88,14 @@ void TestAppStartup::runsUntilTheMainWindowCloses()
     QCOMPARE(saveCaption, QStringLiteral("&Grabar"));
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Corvisel"));
     QVERIFY(!FormAliases && !FormSobre); // destroyed at the end of the run
-    QVERIFY(AppFixture::boxes().isEmpty());
+    QVERIFY(f->boxes().isEmpty());
 }
 
 void TestAppStartup::messagesOfCreationComeBeforeTheWindow()
 {
     // The real warning of a failed detection: title "Perigo", warning icon,
     // one "OK"; it shows while the main window is not yet visible.
-    MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+    f->messageBoxes.setAutoAnswer(MessageBox::NoAnswer);
     f->write("meuip.txt", "0.0.0.0\r\n1\r\n");
     f->resolved = Text("192.168.0.10");
     bool visibleAtBeep = true;
@@ -121,8 +121,8 @@ void TestAppStartup::discardQuestionEscapeAnswersNo()
     w->btnNovoIPClick();
     QCOMPARE(w->changeState(), Unsaved);
 
-    MessageBox::setAutoAnswer(MessageBox::NoAnswer);
-    MessageBox::clearShown();
+    f->messageBoxes.setAutoAnswer(MessageBox::NoAnswer);
+    f->messageBoxes.clearShown();
     SeenBox seen;
     whenBoxShows(&seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
     QTest::mouseClick(findControl<QPushButton>(w, "btnSair"), Qt::LeftButton);
@@ -134,7 +134,7 @@ void TestAppStartup::discardQuestionEscapeAnswersNo()
     QVERIFY(seen.buttons.contains(QString::fromUtf8("&Não")));
     // No: the window stays open, nothing more is shown.
     QVERIFY(w->isVisible());
-    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(f->messageBoxes.shown().size(), 1);
     QCOMPARE(w->changeState(), Unsaved);
 }
 
@@ -145,7 +145,7 @@ void TestAppStartup::discardQuestionYesThenRestartNotice()
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     w->btnNovoIPClick();
 
-    MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+    f->messageBoxes.setAutoAnswer(MessageBox::NoAnswer);
     SeenBox question, notice;
     whenBoxShows(&question, [&notice](QMessageBox *box) {
         // The default button is Yes: Enter answers it. Then the notice.
@@ -167,7 +167,7 @@ void TestAppStartup::realErrorBox()
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
     QVERIFY(QDir().mkdir(QStringLiteral("aliases.txt")));
-    MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+    f->messageBoxes.setAutoAnswer(MessageBox::NoAnswer);
     SeenBox seen;
     whenBoxShows(&seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
     w->btnGravarClick();

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "controls/messagebox.h"
+#include "controls/messagerecorder.h"
 #include "controls/msc_rules.h"
 #include "texts/text.h"
 #include "texts/texts.h"
@@ -22,10 +22,10 @@ inline QString refusal(char32_t c)
 }
 
 // The texts of the message boxes shown, from the from-th on.
-inline QStringList shownTexts(qsizetype from = 0)
+inline QStringList shownTexts(const MessageRecorder &boxes, qsizetype from = 0)
 {
     QStringList out;
-    const QList<MessageBox::Record> &all = MessageBox::shown();
+    const QList<MessageRecorder::Record> &all = boxes.shown();
     for (qsizetype i = from; i < all.size(); ++i)
         out << all.at(i).text;
     return out;

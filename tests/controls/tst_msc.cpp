@@ -28,14 +28,6 @@ namespace {
 
 Text t(const char *utf8) { return fromUi(QString::fromUtf8(utf8)); }
 
-QStringList ui(const QList<Text> &texts)
-{
-    QStringList out;
-    for (const Text &x : texts)
-        out << toUi(x);
-    return out;
-}
-
 // One character as a key press carrying that text, as a keyboard sends it.
 void typeText(QWidget *w, const QString &s)
 {
@@ -43,44 +35,26 @@ void typeText(QWidget *w, const QString &s)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// "Name=value" steps on the thirteen properties (and MaxLength).
+// "Name=value" steps on the thirteen published properties, written through
+// Qt's property system as a form writes them; MaxLength is the field's length
+// limit and ReadOnly the line edit's own flag.
 void apply(Tmsc &f, const QString &step)
 {
     const QString name = step.section(QLatin1Char('='), 0, 0);
     const QString value = step.section(QLatin1Char('='), 1);
-    const bool on = value == QLatin1String("1");
-    if (name == "Alignment")
-        f.setAlignmentMode(msc::TAlignment(value.toInt()));
-    else if (name == "EspacoDuplo")
-        f.setEspacoDuplo(on);
-    else if (name == "EspacoInicial")
-        f.setEspacoInicial(on);
-    else if (name == "Espacos")
-        f.setEspacos(on);
-    else if (name == "Letras")
-        f.setLetras(on);
-    else if (name == "Acentos")
-        f.setAcentos(on);
-    else if (name == "Livre")
-        f.setLivre(on);
-    else if (name == "Numeros")
-        f.setNumeros(on);
-    else if (name == "CaractersPermitidos")
-        f.setCaractersPermitidos(t(value.toUtf8().constData()));
-    else if (name == "DuplasNegadas")
-        f.setDuplasNegadas(t(value.toUtf8().constData()));
-    else if (name == "Codigo")
-        f.setCodigo(on);
-    else if (name == "ComZeros")
-        f.setComZeros(on);
-    else if (name == "Password")
-        f.setPassword(on);
-    else if (name == "MaxLength")
-        f.setMaxLengthValue(value.toInt());
-    else if (name == "ReadOnly")
-        f.setReadOnly(on);
-    else
-        QFAIL(qPrintable("unknown step " + step));
+    if (name == QLatin1String("MaxLength"))
+        return f.setMaxLengthValue(value.toInt());
+    if (name == QLatin1String("ReadOnly"))
+        return f.setReadOnly(value == QLatin1String("1"));
+    const int index = f.metaObject()->indexOfProperty(name.toLatin1().constData());
+    QVERIFY2(index >= f.metaObject()->propertyOffset(), qPrintable("unknown step " + step));
+    const QMetaProperty property = f.metaObject()->property(index);
+    QVariant v = value.toInt();
+    if (property.metaType().id() == QMetaType::QByteArray)
+        v = QVariant(t(value.toUtf8().constData()));
+    else if (property.metaType().id() == QMetaType::Bool)
+        v = value == QLatin1String("1");
+    QVERIFY2(property.write(&f, v), qPrintable("cannot write " + step));
 }
 
 void apply(Tmsc &f, const QStringList &steps)
@@ -89,25 +63,13 @@ void apply(Tmsc &f, const QStringList &steps)
         apply(f, step);
 }
 
+// A published property's value as a number (the edit box's CharCase too).
 QString read(const Tmsc &f, const QString &name)
 {
-    if (name == "Alignment")
-        return QString::number(f.alignmentMode());
-    if (name == "EspacoDuplo")
-        return QString::number(f.espacoDuplo());
-    if (name == "EspacoInicial")
-        return QString::number(f.espacoInicial());
-    if (name == "Espacos")
-        return QString::number(f.espacos());
-    if (name == "Letras")
-        return QString::number(f.letras());
-    if (name == "Acentos")
-        return QString::number(f.acentos());
-    if (name == "Codigo")
-        return QString::number(f.codigo());
-    if (name == "CharCase")
+    if (name == QLatin1String("CharCase"))
         return QString::number(f.charCase());
-    return QStringLiteral("?");
+    const QVariant value = f.property(name.toLatin1().constData());
+    return value.isValid() ? QString::number(value.toInt()) : QStringLiteral("?");
 }
 
 // A window with the field and one other control to take the focus.
@@ -205,18 +167,20 @@ private slots:
 
 private:
     std::unique_ptr<Form> m_form;
-    FakePlatform platform; // records the help requests
+    FakePlatform platform; // records the help requests, names the letter keys
+    MessageRecorder boxes;
 };
 
 void TestMsc::init()
 {
-    MessageBox::setAutoAnswer(MessageBox::Ok);
-    MessageBox::clearShown();
+    boxes.setAutoAnswer(MessageBox::Ok);
+    boxes.clearShown();
     platform.helpRequests.clear();
+    platform.letterKeys.clear();
     QGuiApplication::clipboard()->clear();
 }
 
-void TestMsc::cleanup() { MessageBox::setAutoAnswer(MessageBox::NoAnswer); }
+void TestMsc::cleanup() { boxes.setAutoAnswer(MessageBox::NoAnswer); }
 
 void TestMsc::creationValues()
 {
@@ -318,7 +282,7 @@ void TestMsc::addressField()
     QTest::sendKeyEvent(QTest::Click, form.field, Qt::Key(key), keyText, Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(form.field->text(), expected);
-    QCOMPARE(shownTexts(), message.isNull() ? QStringList() : QStringList{message});
+    QCOMPARE(shownTexts(boxes), message.isNull() ? QStringList() : QStringList{message});
     if (expected == QLatin1String("0.0.0.0") && key != Qt::Key_Left)
         QCOMPARE(form.field->cursorPosition(), caret);
     QCOMPARE(form.field->isModified(), expected != QLatin1String("0.0.0.0"));
@@ -365,7 +329,7 @@ void TestMsc::otherCombinations()
     Form form;
     QVERIFY(form.setUpAndType(setup, typed));
     QCOMPARE(form.field->text(), expected);
-    QCOMPARE(shownTexts(), messages);
+    QCOMPARE(shownTexts(boxes), messages);
 }
 
 void TestMsc::inputMethodCommit()
@@ -377,7 +341,7 @@ void TestMsc::inputMethodCommit()
     e.setCommitString(QStringLiteral("1a2"));
     QApplication::sendEvent(form.field, &e);
     QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
-    QCOMPARE(shownTexts(), QStringList{toUi(texts::characterRefused('a'))});
+    QCOMPARE(shownTexts(boxes), QStringList{toUi(texts::characterRefused('a'))});
 }
 
 void TestMsc::everyModifierGoesThroughTheRules_data()
@@ -509,7 +473,7 @@ void TestMsc::everyModifierGoesThroughTheRules()
     for (const QChar c : text)
         QVERIFY2(c.isDigit() || c == QLatin1Char('.'), qPrintable(text));
     QCOMPARE(text, expected);
-    QCOMPARE(shownTexts(), messages);
+    QCOMPARE(shownTexts(boxes), messages);
     QCOMPARE(QApplication::focusWidget(), form.field);
 }
 
@@ -517,27 +481,25 @@ void TestMsc::ctrlLetterOfANonLatinLayout()
 {
     // A Russian layout gives Ctrl and the V key the Cyrillic letter; the key
     // is still Ctrl+V (paste), found by its place on the keyboard as
-    // shortcuts are. X11 key code 55 is the V key; on Windows the virtual
-    // key is the Latin letter itself.
+    // shortcuts are: the platform names the letter on that place. The codes
+    // here are no system's, so only the platform can name them (its own
+    // tests hold the systems' key codes).
+    const quint32 scanCode = 901, virtualKey = 0x6cd;   // XK_Cyrillic_em
+    const quint32 scanCodeA = 902, virtualKeyA = 0x6c6; // XK_Cyrillic_ef
+    platform.letterKeys = {{scanCode, Qt::Key_V}, {scanCodeA, Qt::Key_A}};
     Form form;
     form.makeAddressField();
     QVERIFY(form.activateAndEnter());
     QGuiApplication::clipboard()->setText(QStringLiteral("12"));
-#ifdef Q_OS_WIN
-    const quint32 scanCode = 0x2f, virtualKey = 'V', scanCodeA = 0x1e, virtualKeyA = 'A';
-#else
-    const quint32 scanCode = 55, virtualKey = 0x6cd;   // XK_Cyrillic_em
-    const quint32 scanCodeA = 38, virtualKeyA = 0x6c6; // XK_Cyrillic_ef
-#endif
     QKeyEvent press(QEvent::KeyPress, 0x41c, Qt::ControlModifier, scanCode, virtualKey, 0, QString::fromUtf8("м"));
     QApplication::sendEvent(form.field, &press);
     QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
-    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(boxes.shown().isEmpty());
 
     // Ctrl and the A key of that layout: the rules refuse character 1.
     QKeyEvent ctrlA(QEvent::KeyPress, 0x424, Qt::ControlModifier, scanCodeA, virtualKeyA, 0, QString::fromUtf8("ф"));
     QApplication::sendEvent(form.field, &ctrlA);
-    QCOMPARE(shownTexts(), QStringList{refusal(1)});
+    QCOMPARE(shownTexts(boxes), QStringList{refusal(1)});
     QCOMPARE(form.field->text(), QStringLiteral("0.0.0.012"));
 }
 
@@ -555,13 +517,13 @@ void TestMsc::inputMethodReplacement()
     refused.setCommitString(QString::fromUtf8("é"), -1, 1);
     QApplication::sendEvent(form.field, &refused);
     QCOMPARE(form.field->text(), QStringLiteral("0.0.0.0"));
-    QCOMPARE(shownTexts(), QStringList{refusal(U'é')});
+    QCOMPARE(shownTexts(boxes), QStringList{refusal(U'é')});
 
     QInputMethodEvent accepted;
     accepted.setCommitString(QStringLiteral("7"), -1, 1);
     QApplication::sendEvent(form.field, &accepted);
     QCOMPARE(form.field->text(), QStringLiteral("0.0.0.7"));
-    QCOMPARE(shownTexts().size(), 1);
+    QCOMPARE(shownTexts(boxes).size(), 1);
 }
 
 void TestMsc::setterRules_data()
@@ -619,7 +581,7 @@ void TestMsc::setterRules()
         const QString name = e.section(QLatin1Char('='), 0, 0);
         QCOMPARE(name + QLatin1Char('=') + read(f, name), e);
     }
-    QCOMPARE(shownTexts(), messages);
+    QCOMPARE(shownTexts(boxes), messages);
 }
 
 void TestMsc::alignmentFollowsProperty()
@@ -668,13 +630,13 @@ void TestMsc::exitSteps()
     Form form;
     QVERIFY(form.setUpAndType(setup, typed));
     QVERIFY(form.field->isModified());
-    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(boxes.shown().isEmpty());
 
     QTest::keyClick(form.field, Qt::Key_Tab);
     QCoreApplication::processEvents();
 
     QCOMPARE(form.field->text(), expected);
-    QCOMPARE(shownTexts(), messages);
+    QCOMPARE(shownTexts(boxes), messages);
     if (messages.isEmpty()) {
         QCOMPARE(QApplication::focusWidget(), form.other);
     } else {
@@ -694,7 +656,7 @@ void TestMsc::exitStepsNeedAChange()
     QVERIFY(form.activateAndEnter());
     QTest::keyClick(form.field, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.other);
-    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(boxes.shown().isEmpty());
     QCOMPARE(form.field->text(), QStringLiteral("  -AB-  "));
 
     // A change in a read-only field runs no step either.
@@ -777,7 +739,7 @@ void TestMsc::paste()
         QTest::keyClick(form.field, Qt::Key_Insert, Qt::ShiftModifier);
 
     QCOMPARE(form.field->text(), expected);
-    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(boxes.shown().isEmpty());
     QVERIFY(form.field->isModified());
 }
 
@@ -888,7 +850,7 @@ void TestMsc::enterAndEscapeStayInField()
     QCOMPARE(finished.count(), 0);
     QVERIFY(dialog.isVisible());
     QVERIFY(field->text().isEmpty());
-    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(boxes.shown().isEmpty());
 
     // Tab still leaves the field.
     QTest::keyClick(field, Qt::Key_Tab);
@@ -979,7 +941,7 @@ void TestMsc::noAutoSelectKeepsTheCaret()
 
 void TestMsc::realMessageBoxForRefusedKey()
 {
-    MessageBox::setAutoAnswer(MessageBox::NoAnswer);
+    boxes.setAutoAnswer(MessageBox::NoAnswer);
     Form form;
     form.makeAddressField();
     QVERIFY(form.activateAndEnter());

@@ -32,6 +32,8 @@ private slots:
     void systemAddressKeepsHostsFileOrder();
     void systemClipboardText_data();
     void systemClipboardText();
+    void systemLatinLetterKey_data();
+    void systemLatinLetterKey();
 };
 
 void TestPlatform::fakesNestAndRestore()
@@ -157,6 +159,44 @@ void TestPlatform::systemClipboardText()
     QTRY_COMPARE(platform().clipboardText(QClipboard::Clipboard), expected);
     if (!clipboard->supportsSelection())
         QCOMPARE(platform().clipboardText(QClipboard::Selection), QString());
+}
+
+// The letter on a key's place, from the codes each system gives: X11 and
+// Wayland key codes on Linux, Latin virtual keys on Windows.
+void TestPlatform::systemLatinLetterKey_data()
+{
+    QTest::addColumn<quint32>("scanCode");
+    QTest::addColumn<quint32>("virtualKey");
+    QTest::addColumn<int>("expected");
+#ifdef _WIN32
+    QTest::newRow("A") << 0x1eu << quint32('A') << int(Qt::Key_A);
+    QTest::newRow("V") << 0x2fu << quint32('V') << int(Qt::Key_V);
+    QTest::newRow("Z") << 0x2cu << quint32('Z') << int(Qt::Key_Z);
+    QTest::newRow("digit 1") << 0x02u << quint32('1') << 0;
+    QTest::newRow("F1") << 0x3bu << 0x70u << 0;
+#else
+    // Key codes with the virtual keys of a Russian layout.
+    QTest::newRow("Q, first of the top row") << 24u << 0x6cau << int(Qt::Key_Q);
+    QTest::newRow("P, last of the top row") << 33u << 0x6dau << int(Qt::Key_P);
+    QTest::newRow("A, first of the home row") << 38u << 0x6c6u << int(Qt::Key_A);
+    QTest::newRow("L, last of the home row") << 46u << 0x6c4u << int(Qt::Key_L);
+    QTest::newRow("Z, first of the bottom row") << 52u << 0x6d1u << int(Qt::Key_Z);
+    QTest::newRow("V") << 55u << 0x6cdu << int(Qt::Key_V);
+    QTest::newRow("M, last of the bottom row") << 58u << 0x6d8u << int(Qt::Key_M);
+    QTest::newRow("bracket after P") << 34u << 0x6c8u << 0;
+    QTest::newRow("Return") << 36u << 0xff0du << 0;
+    QTest::newRow("semicolon after L") << 47u << 0x6d6u << 0;
+    QTest::newRow("comma after M") << 59u << 0x6c2u << 0;
+    QTest::newRow("no code") << 0u << 0u << 0;
+#endif
+}
+
+void TestPlatform::systemLatinLetterKey()
+{
+    QFETCH(quint32, scanCode);
+    QFETCH(quint32, virtualKey);
+    QFETCH(int, expected);
+    QCOMPARE(platform().latinLetterKey(scanCode, virtualKey), expected);
 }
 
 QTEST_MAIN(TestPlatform)
