@@ -140,7 +140,7 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         for (const Text &text : lines) {
             if (!text.isEmpty()) {
                 Text guest, destination;
-                parseAliasLine(text, &guest, &destination, firstSpaces.value(row - 1, -2));
+                parseAliasLine(text, &guest, &destination, firstSpaces.value(row - 1, SpaceNotKnown));
                 table.setGuest(row, guest);
                 table.setDestination(row, destination);
             }

@@ -18,7 +18,7 @@ bool isBlankLine(const Text &text)
 
 void parseAliasLine(const Text &line, Text *guest, Text *destination, qint64 knownSpace)
 {
-    const qsizetype space = knownSpace >= -1 ? knownSpace : line.indexOf(' ');
+    const qsizetype space = knownSpace != SpaceNotKnown ? knownSpace : line.indexOf(' ');
     if (space < 0) {
         *guest = Text();
         *destination = trimmedSlice(line);

@@ -17,8 +17,10 @@ bool isBlankLine(const Text &text);
 
 // The reading rule of one aliases.txt line: cut at its first space, both
 // parts trimmed. `knownSpace` is where the first space is when the reader
-// already knows (-1: none), which spares looking through a long line.
-void parseAliasLine(const Text &line, Text *guest, Text *destination, qint64 knownSpace = -2);
+// already knows (-1: none), which spares looking through a long line;
+// SpaceNotKnown has the line searched.
+inline constexpr qint64 SpaceNotKnown = -2;
+void parseAliasLine(const Text &line, Text *guest, Text *destination, qint64 knownSpace = SpaceNotKnown);
 // The four lines of meuip.txt.
 QList<Text> settingsLines(const Text &localAddress, const Settings &settings);
 

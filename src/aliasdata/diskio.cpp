@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace corvisel::diskio {
+namespace corvisel {
+namespace diskio {
 
 namespace {
 
@@ -58,4 +59,5 @@ int removeTemporaries(const QString &path)
     return ownNames;
 }
 
-} // namespace corvisel::diskio
+} // namespace diskio
+} // namespace corvisel

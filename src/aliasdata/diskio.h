@@ -20,7 +20,8 @@
 
 class QLockFile;
 
-namespace corvisel::diskio {
+namespace corvisel {
+namespace diskio {
 
 enum class Call { Open, Read, Write, Sync, Rename, Link, Allocate, Truncate, Close, Attributes };
 
@@ -197,4 +198,5 @@ ssize_t transfer(Call call, size_t size, Transfer &&io)
     return done;
 }
 
-} // namespace corvisel::diskio
+} // namespace diskio
+} // namespace corvisel

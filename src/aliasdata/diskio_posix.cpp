@@ -18,7 +18,8 @@
 #include <QFile>
 #include <QLockFile>
 
-namespace corvisel::diskio {
+namespace corvisel {
+namespace diskio {
 
 namespace {
 
@@ -480,4 +481,5 @@ void guardBusErrors(BusFault fault)
     ::sigaction(SIGBUS, &action, nullptr);
 }
 
-} // namespace corvisel::diskio
+} // namespace diskio
+} // namespace corvisel

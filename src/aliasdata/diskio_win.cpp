@@ -17,7 +17,8 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 
-namespace corvisel::diskio {
+namespace corvisel {
+namespace diskio {
 
 namespace {
 
@@ -382,4 +383,5 @@ void unmapFile(void *, size_t) {}
 
 void guardBusErrors(BusFault) {}
 
-} // namespace corvisel::diskio
+} // namespace diskio
+} // namespace corvisel

@@ -5,7 +5,8 @@
 
 #include "aliasdata/diskio.h"
 
-namespace corvisel::fileerror {
+namespace corvisel {
+namespace fileerror {
 
 QString absolute(const QString &fileName) { return QFileInfo(fileName).absoluteFilePath(); }
 
@@ -27,4 +28,5 @@ void fail(const char *what, const QString &fileName, const char *reason)
 
 void failErrno(const char *what, const QString &fileName, int error) { fail(what, fileName, diskio::reason(error)); }
 
-} // namespace corvisel::fileerror
+} // namespace fileerror
+} // namespace corvisel

@@ -5,7 +5,8 @@
 
 #include "aliasdata/diskio.h"
 
-namespace corvisel::mapping {
+namespace corvisel {
+namespace mapping {
 
 namespace {
 
@@ -124,4 +125,5 @@ void release(const QList<Text> &inUse)
     }
 }
 
-} // namespace corvisel::mapping
+} // namespace mapping
+} // namespace corvisel

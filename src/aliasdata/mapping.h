@@ -10,7 +10,8 @@
 
 #include "texts/text.h"
 
-namespace corvisel::mapping {
+namespace corvisel {
+namespace mapping {
 
 // `length` bytes of the open file from `offset`, as a text that points into
 // a read-only mapping of the file. Returns a null text when the file cannot
@@ -39,4 +40,5 @@ QString shortenedFile(const Text &text);
 // Unmaps every mapping into which none of `inUse` points.
 void release(const QList<Text> &inUse);
 
-} // namespace corvisel::mapping
+} // namespace mapping
+} // namespace corvisel
