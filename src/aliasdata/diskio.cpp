@@ -59,5 +59,40 @@ int removeTemporaries(const QString &path)
     return ownNames;
 }
 
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
+{
+    // At most 1 GiB a call (Linux writes a little under 2 GiB at most).
+    constexpr qint64 Step = qint64(1) << 30;
+    while (size > 0) {
+        const size_t step = static_cast<size_t>(qMin(size, Step));
+        const ssize_t done = offset == AtPosition ? writeSome(fd, data, step) : writeAt(fd, data, step, offset);
+        if (done < 0)
+            return false;
+        if (done == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += done;
+        size -= done;
+        if (offset != AtPosition)
+            offset += done;
+    }
+    return true;
+}
+
+qint64 readFully(int fd, char *data, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = readAt(fd, data + done, static_cast<size_t>(size - done), offset + done);
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 } // namespace diskio
 } // namespace corvisel

@@ -110,6 +110,14 @@ ssize_t writeSome(int fd, const void *buffer, size_t size);
 // EOPNOTSUPP when the system cannot copy between these two files.
 ssize_t copyRange(int from, qint64 offset, int to, size_t size);
 ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset);
+// Writes all `size` bytes, resuming after short writes: at `offset`, or
+// where the descriptor stands when `offset` is AtPosition. A write that
+// takes nothing reads as a full disk (ENOSPC).
+constexpr qint64 AtPosition = -1;
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset = AtPosition);
+// Reads `size` bytes from `offset`, resuming after short reads; fewer only
+// where the file ends first. Returns the bytes read, or -1 with errno set.
+qint64 readFully(int fd, char *data, qint64 size, qint64 offset);
 int syncData(int fd);
 // Starts writing [offset, offset + size) of the file to disk without
 // waiting, so that a long write's sync finds little left to do. A hint only:

@@ -104,15 +104,11 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
                 return mapped;
         }
         Text bytes(length, Qt::Uninitialized);
-        qint64 done = 0;
-        while (done < length) {
-            const ssize_t got = diskio::readAt(file.fd, bytes.data() + done, length - done, start + done);
-            if (got < 0)
-                failErrno("Cannot read file", fileName, errno);
-            if (got == 0)
-                failErrno("Cannot read file", fileName, EIO); // the file shrank
-            done += got;
-        }
+        const qint64 got = diskio::readFully(file.fd, bytes.data(), length, start);
+        if (got < 0)
+            failErrno("Cannot read file", fileName, errno);
+        if (got < length)
+            failErrno("Cannot read file", fileName, EIO); // the file shrank
         return bytes;
     };
 

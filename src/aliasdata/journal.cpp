@@ -86,52 +86,20 @@ bool ownJournal(const QString &path)
            && facts.owner == diskio::userId();
 }
 
-bool writeAllAt(int fd, const char *data, qint64 size, qint64 offset)
-{
-    while (size > 0) {
-        const ssize_t done = diskio::writeAt(fd, data, static_cast<size_t>(qMin(size, ChunkSize)), offset);
-        if (done < 0)
-            return false;
-        if (done == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += done;
-        size -= done;
-        offset += done;
-    }
-    return true;
-}
-
-// Reads up to `size` bytes from `offset`; fewer only at the end of the file.
-ssize_t readFully(int fd, char *data, qint64 size, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t got = diskio::readAt(fd, data + done, static_cast<size_t>(size - done), offset + done);
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return static_cast<ssize_t>(done);
-}
-
 // Copies `size` bytes of `from` at `fromOffset` into `to` at `toOffset`.
 bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size)
 {
     QByteArray buffer(qMin(size, ChunkSize), Qt::Uninitialized);
     for (qint64 done = 0; done < size;) {
         const qint64 step = qMin(size - done, ChunkSize);
-        const ssize_t got = readFully(from, buffer.data(), step, fromOffset + done);
+        const qint64 got = diskio::readFully(from, buffer.data(), step, fromOffset + done);
         if (got < 0)
             return false;
         if (got < step) {
             errno = EIO; // shorter than it was a moment ago
             return false;
         }
-        if (!writeAllAt(to, buffer.constData(), step, toOffset + done))
+        if (!diskio::writeAll(to, buffer.constData(), step, toOffset + done))
             return false;
         done += step;
     }
@@ -154,7 +122,7 @@ QByteArray headerOf(const diskio::Facts &facts)
 bool readHeader(int fd, Header *header)
 {
     QByteArray text(128, Qt::Uninitialized);
-    const ssize_t got = readFully(fd, text.data(), text.size(), 0);
+    const qint64 got = diskio::readFully(fd, text.data(), text.size(), 0);
     if (got < 0)
         return false;
     text.truncate(got);
@@ -183,8 +151,8 @@ bool sameContent(int journal, qint64 offset, int file, qint64 size)
     QByteArray old(qMin(size, ChunkSize), Qt::Uninitialized), now(old.size(), Qt::Uninitialized);
     for (qint64 done = 0; done < size;) {
         const qint64 step = qMin(size - done, ChunkSize);
-        if (readFully(journal, old.data(), step, offset + done) != step
-            || readFully(file, now.data(), step, done) != step
+        if (diskio::readFully(journal, old.data(), step, offset + done) != step
+            || diskio::readFully(file, now.data(), step, done) != step
             || memcmp(old.constData(), now.constData(), static_cast<size_t>(step)) != 0)
             return false;
         done += step;
@@ -267,7 +235,7 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
     };
     const QByteArray header = headerOf(facts);
     m_header = header.size();
-    if (diskio::tryLock(journal, true) != 0 || !writeAllAt(journal, header.constData(), m_header, 0)
+    if (diskio::tryLock(journal, true) != 0 || !diskio::writeAll(journal, header.constData(), m_header, 0)
         || !copyBytes(fd, 0, journal, m_header, m_size) || diskio::syncData(journal) != 0)
         giveUp(diskio::reason(errno));
     diskio::Facts written;

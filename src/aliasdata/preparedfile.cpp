@@ -17,24 +17,6 @@ namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
 
-// Writes everything, resuming after short writes.
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const size_t step = static_cast<size_t>(qMin<qint64>(size, 1 << 30));
-        const ssize_t done = diskio::writeSome(fd, data, step);
-        if (done < 0)
-            return false;
-        if (done == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += done;
-        size -= done;
-    }
-    return true;
-}
-
 // A long piece in steps of this size, so that a long save can show how far
 // it got.
 constexpr qint64 StepSize = 32 * 1024 * 1024;
@@ -64,7 +46,7 @@ bool writePiece(int fd, qint64 at, const Text &piece, const Content &content)
                 continue;
             }
             step = copied;
-        } else if (!writeAll(fd, piece.constData() + done, step)) {
+        } else if (!diskio::writeAll(fd, piece.constData() + done, step)) {
             return false;
         }
         // The disk gets each step while the next is made, so that the sync
@@ -83,7 +65,7 @@ bool writeContent(int fd, const Content &content)
     buffer.reserve(ChunkSize);
     qint64 at = 0; // bytes written so far
     const auto flush = [&] {
-        if (!writeAll(fd, buffer.constData(), buffer.size()))
+        if (!diskio::writeAll(fd, buffer.constData(), buffer.size()))
             return false;
         at += buffer.size();
         if (content.written && !buffer.isEmpty())
@@ -337,8 +319,8 @@ void PreparedFile::replace()
 void PreparedFile::writeInPlace()
 {
     const Text &bytes = m_inPlaceBytes;
-    bool written = writeAll(m_fd, bytes.constData(), bytes.size()) && diskio::truncateFile(m_fd, bytes.size()) == 0
-                   && diskio::syncData(m_fd) == 0;
+    bool written = diskio::writeAll(m_fd, bytes.constData(), bytes.size())
+                   && diskio::truncateFile(m_fd, bytes.size()) == 0 && diskio::syncData(m_fd) == 0;
     int error = errno;
     const int fd = m_fd;
     m_fd = -1;
