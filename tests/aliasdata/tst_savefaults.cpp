@@ -855,8 +855,9 @@ void TestSaveFaults::extendedAttributesKept()
     const QByteArray acl = readerAcl();
     if (::setxattr(file.constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0) != 0)
         QSKIP(qPrintable(QStringLiteral("no POSIX ACLs here: ") + QString::fromLocal8Bit(strerror(errno))));
-    if (ordinaryUser)
-        QCOMPARE(::setxattr(file.constData(), "security.note", "label", 5, 0), 0);
+    // Root of a user namespace (a clean-root package build) may not set one.
+    if (ordinaryUser && ::setxattr(file.constData(), "security.note", "label", 5, 0) != 0)
+        QSKIP(qPrintable(QStringLiteral("no security attributes here: ") + QString::fromLocal8Bit(strerror(errno))));
     const QMap<QByteArray, QByteArray> before = attributesOf(file);
     QVERIFY(before.contains("system.posix_acl_access"));
     struct stat st {};
