@@ -41,8 +41,8 @@ void setUpApplication(QApplication &app)
             QCoreApplication::installTranslator(qtTexts);
     }
 
-    // The faces the windows were designed with, mapped to metric-compatible
-    // free ones; built into the program where the system has none (Windows).
+    // The free faces that draw the design's (controls/fonts.h), built into
+    // the program where the system has none (Windows).
     static bool facesAdded = false;
     if (!facesAdded) {
         facesAdded = true;
@@ -50,9 +50,6 @@ void setUpApplication(QApplication &app)
         for (const QString &face : embedded.entryList(QDir::Files))
             QFontDatabase::addApplicationFont(embedded.filePath(face));
     }
-    QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     // The windows' own font is the application's too, so message boxes and
     // tool tips speak it and no other face needs loading.
     QApplication::setFont(fonts::sansSerif(QApplication::font(), 11));

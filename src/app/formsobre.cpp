@@ -50,10 +50,7 @@ QFont linkFont()
     // Arial 16 bold. The design asks for fixed pitch too; where fonts are
     // matched by fontconfig that request would trade Arial for a monospace
     // face, so only the face, height and weight are asked for.
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setBold(true);
-    return font;
+    return fonts::arialBold(QFont(), 16);
 }
 
 } // namespace

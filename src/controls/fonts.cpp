@@ -4,13 +4,17 @@ namespace corvisel {
 namespace fonts {
 
 namespace {
+// What draws the design's Courier, and its MS Sans Serif and Arial.
+const QString MonoFace = QStringLiteral("Liberation Mono");
+const QString SansFace = QStringLiteral("Liberation Sans");
+
 // Free monospace faces advance 0.6 of their height; the design's Courier
 // 0.5625 (9 pixels at 16).
 constexpr int CourierStretch = 94;
 
 QFont courierFace(QFont base)
 {
-    base.setFamily(QStringLiteral("Courier"));
+    base.setFamily(MonoFace);
     base.setStyleHint(QFont::TypeWriter);
     base.setStretch(CourierStretch);
     return base;
@@ -36,8 +40,15 @@ QFont courierDefault(QFont base, bool fixedPitch)
 
 QFont sansSerif(QFont base, int pixels)
 {
-    base.setFamily(QStringLiteral("MS Sans Serif"));
+    base.setFamily(SansFace);
     base.setPixelSize(pixels);
+    return base;
+}
+
+QFont arialBold(QFont base, int pixels)
+{
+    base = sansSerif(base, pixels);
+    base.setBold(true);
     return base;
 }
 

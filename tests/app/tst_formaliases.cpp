@@ -158,19 +158,19 @@ void TestFormAliases::windowFrameAndFonts()
     struct Expect {
         QWidget *control;
         int pixels;
-        const char *family;
+        const char *family; // what draws the design's Courier and MS Sans Serif
     };
     const Expect fonts[] = {
-        {findControl<Tpgc>(w, "pgc1"), 16, "Courier"},
-        {findControl<Tlbl>(w, "lblIPMaquina"), 16, "Courier"},
-        {findControl<Tmsc>(w, "mscMeuIP"), 16, "Courier"},
-        {findControl<Tbtn>(w, "btnGravar"), 15, "Courier"},
-        {findControl<QPushButton>(w, "btnSair"), 15, "MS Sans Serif"},
-        {findControl<QPushButton>(w, "BitBtnSkin"), 15, "MS Sans Serif"},
-        {findControl<Tlbl>(w, "lblIPConvidado"), 16, "Courier"},
-        {findControl<QPushButton>(w, "btnSobre"), 15, "MS Sans Serif"},
-        {findControl<Tmsc>(w, "mscIPConvidado"), 16, "Courier"},
-        {findControl<Tbtn>(w, "btnNovoIP"), 16, "Courier"},
+        {findControl<Tpgc>(w, "pgc1"), 16, "Liberation Mono"},
+        {findControl<Tlbl>(w, "lblIPMaquina"), 16, "Liberation Mono"},
+        {findControl<Tmsc>(w, "mscMeuIP"), 16, "Liberation Mono"},
+        {findControl<Tbtn>(w, "btnGravar"), 15, "Liberation Mono"},
+        {findControl<QPushButton>(w, "btnSair"), 15, "Liberation Sans"},
+        {findControl<QPushButton>(w, "BitBtnSkin"), 15, "Liberation Sans"},
+        {findControl<Tlbl>(w, "lblIPConvidado"), 16, "Liberation Mono"},
+        {findControl<QPushButton>(w, "btnSobre"), 15, "Liberation Sans"},
+        {findControl<Tmsc>(w, "mscIPConvidado"), 16, "Liberation Mono"},
+        {findControl<Tbtn>(w, "btnNovoIP"), 16, "Liberation Mono"},
     };
     for (const Expect &e : fonts) {
         QCOMPARE(e.control->font().pixelSize(), e.pixels);

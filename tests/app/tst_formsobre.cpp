@@ -117,7 +117,7 @@ void TestFormSobre::labelsFilledAtCreation()
                         findControl<Tlbl>(box, "lbl4")}) {
         QCOMPARE(label->font().pixelSize(), 16);
         QVERIFY(label->font().bold());
-        QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(label->font().family(), QStringLiteral("Liberation Sans")); // the design's Arial
         // Blue (the skin may give its own shade of it).
         const QColor ink = label->palette().color(QPalette::WindowText);
         QVERIFY2(ink.blue() >= 200 && ink.red() < 60 && ink.green() < 60, qPrintable(ink.name()));

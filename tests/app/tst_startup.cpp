@@ -14,6 +14,7 @@
 
 #include "appfixture.h"
 #include "controls/btn_h.h"
+#include "controls/fonts.h"
 #include "controls/msc_h.h"
 
 using namespace corvisel;
@@ -63,7 +64,7 @@ private slots:
     void discardQuestionEscapeAnswersNo();
     void discardQuestionYesThenRestartNotice();
     void realErrorBox();
-    void fontFacesAreSubstituted();
+    void designFacesAreDrawnByTheFreeFaces();
 };
 
 void TestAppStartup::runsUntilTheMainWindowCloses()
@@ -179,21 +180,25 @@ void TestAppStartup::realErrorBox()
     QCOMPARE(w->changeState(), Unchanged);
 }
 
-void TestAppStartup::fontFacesAreSubstituted()
+void TestAppStartup::designFacesAreDrawnByTheFreeFaces()
 {
     // The design's faces come out as the Liberation faces where those are
     // installed, and never as something of another pitch.
     if (!QFontDatabase::families().contains(QStringLiteral("Liberation Mono")))
         QSKIP("fonts-liberation is not installed");
-    QCOMPARE(QFont::substitute(QStringLiteral("Courier")).toLower(), QStringLiteral("liberation mono"));
-    QCOMPARE(QFont::substitute(QStringLiteral("MS Sans Serif")).toLower(), QStringLiteral("liberation sans"));
-    QCOMPARE(QFont::substitute(QStringLiteral("Arial")).toLower(), QStringLiteral("liberation sans"));
-    QFont courier(QStringLiteral("Courier"));
-    courier.setPixelSize(16);
-    QCOMPARE(QFontInfo(courier).family(), QStringLiteral("Liberation Mono"));
-    QFont sans(QStringLiteral("MS Sans Serif"));
-    sans.setPixelSize(11);
-    QCOMPARE(QFontInfo(sans).family(), QStringLiteral("Liberation Sans"));
+    const QFontInfo courier(fonts::courier(QFont(), 16));
+    QCOMPARE(courier.family(), QStringLiteral("Liberation Mono"));
+    QVERIFY(courier.fixedPitch());
+    QCOMPARE(courier.pixelSize(), 16);
+    QCOMPARE(QFontInfo(fonts::courierDefault(QFont(), false)).family(), QStringLiteral("Liberation Mono"));
+    const QFontInfo sans(fonts::sansSerif(QFont(), 11));
+    QCOMPARE(sans.family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(!sans.fixedPitch());
+    const QFontInfo arial(fonts::arialBold(QFont(), 16));
+    QCOMPARE(arial.family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(arial.bold());
+    // The application's own font, which message boxes and tool tips speak.
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 QTEST_MAIN(TestAppStartup)

@@ -25,7 +25,7 @@ void TestBtn::creationValues()
     QCOMPARE(b.cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(b.spacing(), 1);
     QCOMPARE(b.helpContext(), 1);
-    QCOMPARE(b.font().family(), QStringLiteral("Courier"));
+    QCOMPARE(b.font().family(), QStringLiteral("Liberation Mono")); // the design's Courier
     QCOMPARE(b.font().pointSize(), 12);
     QVERIFY(b.showHint());
     QCOMPARE(b.toolTip(), QString::fromUtf8("Executa a operação programada no botão"));

@@ -18,7 +18,7 @@ void TestLbl::creationValues()
 {
     Tlbl l;
     QCOMPARE(l.height(), 18);
-    QCOMPARE(l.font().family(), QStringLiteral("Courier"));
+    QCOMPARE(l.font().family(), QStringLiteral("Liberation Mono")); // the design's Courier
     QCOMPARE(l.font().pointSize(), 12);
     QVERIFY(l.font().fixedPitch());
 }

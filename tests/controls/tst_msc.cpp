@@ -194,7 +194,7 @@ void TestMsc::creationValues()
     QVERIFY(f.showHint());
     QCOMPARE(f.toolTip(), f.hint());
     QCOMPARE(f.size(), QSize(121, 21));
-    QCOMPARE(f.font().family(), QStringLiteral("Courier"));
+    QCOMPARE(f.font().family(), QStringLiteral("Liberation Mono")); // the design's Courier
     QCOMPARE(f.font().pointSize(), 12);
     QVERIFY(f.font().fixedPitch());
     QCOMPARE(f.helpContext(), 1);

@@ -19,7 +19,7 @@ private slots:
 void TestPgc::creationValues()
 {
     Tpgc p;
-    QCOMPARE(p.font().family(), QStringLiteral("Courier"));
+    QCOMPARE(p.font().family(), QStringLiteral("Liberation Mono")); // the design's Courier
     QCOMPARE(p.font().pointSize(), 12);
     QCOMPARE(p.helpContext(), 1);
 }
