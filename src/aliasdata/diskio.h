@@ -134,6 +134,15 @@ int truncateFile(int fd, qint64 size);
 int closeFile(int fd);
 // Closes without asking the hook, for a descriptor that is given up.
 void discard(int fd);
+// Discards a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            discard(fd);
+    }
+};
 // A second descriptor of the same open file, or -1.
 int duplicate(int fd);
 // Makes the folder's new names last, where the system needs that.

@@ -20,16 +20,6 @@ constexpr qint64 ChunkSize = 64 * 1024;
 constexpr qint64 DeferLimit = 1024 * 1024;   // lines longer than this are read in one piece
 constexpr qint64 MapLimit = 8 * 1024 * 1024; // longer lines stay in a mapping of the file
 
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            diskio::discard(fd);
-    }
-};
-
 FileRecord recordOf(int fd, const diskio::Facts &facts)
 {
     FileRecord r;
@@ -71,7 +61,7 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
         fail("Cannot open file", fileName, NotRegular);
     // Never blocks: a FIFO put in its place since the check opens at once
     // and is turned away below.
-    Descriptor file;
+    diskio::Descriptor file;
     file.fd = diskio::openForReading(path);
     if (file.fd < 0)
         failErrno("Cannot open file", fileName, errno);

@@ -18,16 +18,6 @@ namespace {
 constexpr qint64 ChunkSize = 1024 * 1024;
 const char Magic[] = "corvisel journal 1\n";
 
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            diskio::discard(fd);
-    }
-};
-
 QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 // Where a name leads, links followed from the current folder, as a save
@@ -167,7 +157,7 @@ bool recoverFrom(const QString &fileName, const QString &path, const diskio::Fac
 {
     if (!ownJournal(journalPath))
         return false;
-    Descriptor journal{diskio::openForReading(journalPath, false)};
+    diskio::Descriptor journal{diskio::openForReading(journalPath, false)};
     if (journal.fd < 0) {
         // Gone since, or another user's (whose next start puts it back;
         // until then no save here replaces the file: see hasJournal).
@@ -191,9 +181,9 @@ bool recoverFrom(const QString &fileName, const QString &path, const diskio::Fac
         return fd >= 0 && diskio::factsOf(fd, &now) == 0 && now.device == header.device && now.inode == header.inode;
     };
     bool changed = false;
-    Descriptor reading{valid ? diskio::openForReading(path, false) : -1};
+    diskio::Descriptor reading{valid ? diskio::openForReading(path, false) : -1};
     if (same(reading.fd) && !sameContent(journal.fd, header.length, reading.fd, header.size)) {
-        Descriptor file{diskio::openForUpdate(path)};
+        diskio::Descriptor file{diskio::openForUpdate(path)};
         const bool restored = same(file.fd) && copyBytes(journal.fd, header.length, file.fd, 0, header.size)
                               && diskio::truncateFile(file.fd, header.size) == 0 && diskio::syncData(file.fd) == 0;
         if (!restored)
@@ -265,14 +255,14 @@ bool Journal::restore()
 {
     if (!m_live)
         return true;
-    Descriptor file{diskio::openForUpdate(m_path)};
+    diskio::Descriptor file{diskio::openForUpdate(m_path)};
     diskio::Facts now;
     if (file.fd >= 0 && (diskio::factsOf(file.fd, &now) != 0 || now.device != m_device || now.inode != m_inode)) {
         diskio::discard(file.fd); // another file at the name since: not this one
         file.fd = -1;
         errno = ENOENT;
     }
-    Descriptor reopened{m_fd >= 0 ? -1 : diskio::openForReading(m_journal)};
+    diskio::Descriptor reopened{m_fd >= 0 ? -1 : diskio::openForReading(m_journal)};
     const int journal = m_fd >= 0 ? m_fd : reopened.fd;
     if (file.fd >= 0 && journal >= 0 && copyBytes(journal, m_header, file.fd, 0, m_size)
         && diskio::truncateFile(file.fd, m_size) == 0 && diskio::syncData(file.fd) == 0)
