@@ -48,13 +48,6 @@ class TestFormSobre : public AppTest
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        if (FormSobre)
-            FormSobre->hide();
-        AppTest::cleanup();
-    }
-
     void controlsAtTheirPlaces_data();
     void controlsAtTheirPlaces();
     void labelsFilledAtCreation();

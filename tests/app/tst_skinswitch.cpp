@@ -153,8 +153,6 @@ class TestSkinSwitch : public AppTest
 private slots:
     void cleanup()
     {
-        if (FormSobre)
-            FormSobre->hide();
         AppTest::cleanup();
         skins::loadFromStore(0);
     }
