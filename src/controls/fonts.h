@@ -7,7 +7,7 @@
 // Liberation faces (Debian's fonts-liberation; built into the program on
 // Windows), asked for by their own names: a face the system lacks, such as
 // "MS Sans Serif", would send Qt through every installed font for a stand-in
-// before it took the one it is given, a tenth of the start-up's work.
+// before it took the one it is given: 8 % of the start-up's work.
 
 #include <QFont>
 
