@@ -203,10 +203,11 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         }
 
         // Everything is checked before anything is written.
-        const Target aliasTarget =
-            inspect(QString::fromLatin1(AliasFileName), loaded.record(QString::fromLatin1(AliasFileName)));
+        const Target aliasTarget = inspect(QString::fromLatin1(AliasFileName),
+                                           loaded.record(QString::fromLatin1(AliasFileName)), settings.languageCode);
         const Target settingsTarget =
-            inspect(QString::fromLatin1(SettingsFileName), loaded.record(QString::fromLatin1(SettingsFileName)));
+            inspect(QString::fromLatin1(SettingsFileName), loaded.record(QString::fromLatin1(SettingsFileName)),
+                    settings.languageCode);
         QStringList changed;
         for (const Target *t : {&aliasTarget, &settingsTarget})
             if (t->changed)

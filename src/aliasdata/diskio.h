@@ -18,8 +18,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QLockFile;
-
 namespace corvisel {
 namespace diskio {
 
@@ -89,11 +87,13 @@ int createPrivate(const QString &path, QString *created);
 int removeTemporaries(const QString &path);
 // Gives `from` the name `to` in one step, unless `to` exists (EEXIST).
 int publish(const QString &from, const QString &to);
-// Copies every extended attribute of the file at `from` (POSIX ACLs, user
-// attributes, security labels) to the open file. -1 with errno set when
-// one cannot be read or set (EPERM, EACCES, ENOTSUP: this user or this
-// file system may not set it).
-int copyAttributes(const QString &from, int fd);
+// Gives the open file `fd`, named `to`, what the user set on the file at
+// `from`: on Linux every extended attribute (POSIX ACLs, user attributes,
+// security labels); on Windows its own access list, its hidden, system,
+// archive and not-indexed attributes and its alternate data streams. -1
+// with errno set when one cannot be read or set (EPERM, EACCES, ENOTSUP:
+// this user or this file system may not set it).
+int copyAttributes(const QString &from, int fd, const QString &to);
 // A lock of the open file that the system drops when the descriptor is
 // closed or the process ends; 0, or -1 with errno EAGAIN when another
 // process holds one. `exclusive` needs a descriptor open for writing.
@@ -172,9 +172,9 @@ public:
 private:
     QString m_path;
     State m_state = Unavailable;
-    int m_fd = -1;
-    bool m_owned = false;                  // opened for writing: the name is removed at the end
-    std::unique_ptr<QLockFile> m_lockFile; // Windows
+    int m_fd = -1;            // Linux
+    void *m_handle = nullptr; // Windows
+    bool m_owned = false;     // opened for writing: the name is removed at the end
 };
 
 // The reason for an errno value, in English: "No space left on device".

@@ -243,8 +243,9 @@ int publish(const QString &from, const QString &to)
     return 0;
 }
 
-int copyAttributes(const QString &from, int fd)
+int copyAttributes(const QString &from, int fd, const QString &to)
 {
+    (void)to; // set through the descriptor
     if (ask(Call::Attributes))
         return -1;
     const QByteArray path = native(from);

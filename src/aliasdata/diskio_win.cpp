@@ -11,20 +11,73 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
+#include <aclapi.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
+#include <QThread>
 
 namespace corvisel {
 namespace diskio {
 
 namespace {
 
-// Windows takes '\' and '/' alike; the native form reads better in errors
-// that Windows itself may show.
-std::wstring native(const QString &path) { return QDir::toNativeSeparators(path).toStdWString(); }
+// The full name of `path` as Windows takes it: '\\' between folders, and,
+// where it is longer than the old limit of 260 characters, the "\\?\\"
+// form that lifts the limit (a name in that form is taken as it is, so it
+// must be whole). Names are UTF-16 throughout: a folder named outside the
+// ANSI code page makes no round trip through it.
+std::wstring native(const QString &path)
+{
+    const std::wstring given = QDir::toNativeSeparators(path).toStdWString();
+    if (given.empty() || given.rfind(L"\\\\?\\", 0) == 0)
+        return given;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = GetFullPathNameW(given.c_str(), DWORD(full.size()), full.data(), nullptr);
+        if (size == 0)
+            return given;
+        if (size < full.size()) {
+            full.resize(size);
+            break;
+        }
+        full.resize(size);
+    }
+    if (full.size() < MAX_PATH - 12) // room for a short temporary name beside it
+        return full;
+    if (full.rfind(L"\\\\", 0) == 0) // \\server\share\...
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+// Another program (an editor, a virus scanner, a backup tool) that holds a
+// file open without sharing it usually lets go within moments: a call that
+// meets it is made again for this long before the file counts as in use.
+constexpr int SharingRetryMs = 2000;
+constexpr int SharingRetryStepMs = 50;
+
+bool sharingViolation(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// Makes `call` (true on success, Windows's last error set on failure) again
+// while it fails for a sharing violation, for at most SharingRetryMs.
+template <class Call>
+bool retryWhileShared(Call &&call)
+{
+    const QDeadlineTimer deadline(SharingRetryMs);
+    for (;;) {
+        if (call())
+            return true;
+        const DWORD error = GetLastError();
+        if (!sharingViolation(error) || deadline.hasExpired()) {
+            SetLastError(error);
+            return false;
+        }
+        QThread::msleep(SharingRetryStepMs);
+        SetLastError(error);
+    }
+}
 
 int errnoOf(DWORD error)
 {
@@ -35,11 +88,13 @@ int errnoOf(DWORD error)
     case ERROR_BAD_NETPATH:
         return ENOENT;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
     case ERROR_USER_MAPPED_FILE:
         return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
         return EEXIST;
@@ -52,9 +107,12 @@ int errnoOf(DWORD error)
         return EMLINK;
     case ERROR_NOT_SUPPORTED:
     case ERROR_INVALID_FUNCTION:
+    case ERROR_CALL_NOT_IMPLEMENTED:
         return EOPNOTSUPP;
     case ERROR_DIRECTORY:
         return ENOTDIR;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
     default:
         return EIO;
     }
@@ -91,11 +149,29 @@ int factsOfHandle(HANDLE h, Facts *facts)
     return 0;
 }
 
-int openNative(const QString &path, int flags)
+// Opens an existing file for reading (`write` false) or for reading and
+// writing, sharing every right with other programs, deletion included: a
+// file Corvisel holds open never keeps another program, or Corvisel
+// itself, from renaming or removing it (as on Linux).
+int openNative(const QString &path, bool write)
 {
     if (ask(Call::Open))
         return -1;
-    return _wsopen(native(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    const std::wstring name = native(path);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    if (!retryWhileShared([&] {
+            h = CreateFileW(name.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+            return h != INVALID_HANDLE_VALUE;
+        }))
+        return failWithLastError();
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), write ? 0 : _O_RDONLY);
+    if (fd < 0) {
+        CloseHandle(h);
+        errno = EMFILE;
+    }
+    return fd;
 }
 
 } // namespace
@@ -152,13 +228,16 @@ int mayReplace(const QString &path)
 {
     // What a replace needs: the right to delete the old file, which a
     // program that opened it without sharing that right denies.
-    HANDLE h = CreateFileW(native(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        errno = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? EBUSY : errnoOf(error);
-        return -1;
-    }
+    // Such a program is waited for a moment, as it may be a scanner that
+    // lets go at once.
+    const std::wstring name = native(path);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    if (!retryWhileShared([&] {
+            h = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return h != INVALID_HANDLE_VALUE;
+        }))
+        return failWithLastError();
     CloseHandle(h);
     return 0;
 }
@@ -166,10 +245,10 @@ int mayReplace(const QString &path)
 int openForReading(const QString &path, bool followLinks)
 {
     (void)followLinks; // the final name of a file is compared with its facts instead
-    return openNative(path, _O_RDONLY);
+    return openNative(path, false);
 }
 
-int openForUpdate(const QString &path) { return openNative(path, _O_RDWR); }
+int openForUpdate(const QString &path) { return openNative(path, true); }
 
 int createTemporary(const QString &path, const Facts *like, QString *created)
 {
@@ -185,15 +264,27 @@ int createTemporary(const QString &path, const Facts *like, QString *created)
         QString name = stem;
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-        const int fd = _wsopen(native(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                               _SH_DENYNO, _S_IREAD | _S_IWRITE);
-        if (fd >= 0) {
-            *created = name;
-            return fd;
+        // Opened with the right to set its access list: copyAttributes
+        // gives it the old file's.
+        const HANDLE h = CreateFileW(native(name).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)
+                continue;
+            return failWithLastError();
         }
-        if (errno != EEXIST)
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
+        if (fd < 0) {
+            CloseHandle(h);
+            DeleteFileW(native(name).c_str());
+            errno = EMFILE;
             return -1;
+        }
+        *created = name;
+        return fd;
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -254,9 +345,25 @@ int renameFile(const QString &from, const QString &to)
 {
     if (ask(Call::Rename))
         return -1;
-    return MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : failWithLastError();
+    const std::wstring source = native(from), target = native(to);
+    // ReplaceFileW gives the new file what Windows keeps of the old one
+    // beyond what copyAttributes copied (its creation time, object
+    // identifier, short name, compression and encryption); where there is
+    // no old file, or the file system cannot do it, the new file is moved.
+    const bool done = retryWhileShared([&] {
+        if (ReplaceFileW(target.c_str(), source.c_str(), nullptr,
+                         REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_NOT_SUPPORTED
+            && error != ERROR_INVALID_PARAMETER && error != ERROR_UNABLE_TO_REMOVE_REPLACED
+            && error != ERROR_ACCESS_DENIED)
+            return false;
+        // ERROR_UNABLE_TO_REMOVE_REPLACED and ERROR_ACCESS_DENIED: both
+        // files kept their names; the move below says what keeps it.
+        return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    return done ? 0 : failWithLastError();
 }
 
 int linkFile(const QString &from, const QString &to)
@@ -276,11 +383,113 @@ int publish(const QString &from, const QString &to)
     return MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : failWithLastError();
 }
 
-int copyAttributes(const QString &from, int fd)
+namespace {
+
+// The attributes that a user sets on a file and that the file that
+// replaces it keeps; read-only never reaches here (such a file is refused).
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// -1 with errno taken from a Windows error code.
+int failWith(DWORD error)
 {
-    (void)from; // a new file takes its folder's permissions, as the old one did
-    (void)fd;
-    return 0;
+    errno = errnoOf(error);
+    return -1;
+}
+
+// The old file's own access list (not the one it inherits from its
+// folder), as it is protected from inheritance or not.
+int copySecurity(const std::wstring &from, HANDLE to)
+{
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error = GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        &dacl, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS)
+        return failWith(error);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION
+        | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    error = SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+    LocalFree(descriptor);
+    return error == ERROR_SUCCESS ? 0 : failWith(error);
+}
+
+// Every alternate data stream of the old file (a download's zone mark, a
+// tag of the user's), copied to the same stream of the new one. A file
+// system without streams has none to copy.
+int copyStreams(const std::wstring &from, const std::wstring &to)
+{
+    WIN32_FIND_STREAM_DATA stream{};
+    HANDLE find = FindFirstStreamW(from.c_str(), FindStreamInfoStandard, &stream, 0);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_HANDLE_EOF || error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED
+                       || error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED
+                   ? 0
+                   : failWith(error);
+    }
+    int result = 0;
+    do {
+        const std::wstring name(stream.cStreamName); // ":name:$DATA"
+        if (name == L"::$DATA")
+            continue; // the file's content itself
+        const std::wstring source = from + name, target = to + name;
+        HANDLE in = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        HANDLE out = in == INVALID_HANDLE_VALUE ? INVALID_HANDLE_VALUE
+                                                : CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD error = ERROR_SUCCESS;
+        if (out == INVALID_HANDLE_VALUE) {
+            error = GetLastError();
+        } else {
+            char buffer[65536];
+            DWORD got = 0, put = 0;
+            while (ReadFile(in, buffer, sizeof buffer, &got, nullptr) && got > 0)
+                if (!WriteFile(out, buffer, got, &put, nullptr) || put != got) {
+                    error = GetLastError() ? GetLastError() : ERROR_DISK_FULL;
+                    break;
+                }
+            if (error == ERROR_SUCCESS && GetLastError() != ERROR_SUCCESS && GetLastError() != ERROR_HANDLE_EOF)
+                error = GetLastError();
+        }
+        if (in != INVALID_HANDLE_VALUE)
+            CloseHandle(in);
+        if (out != INVALID_HANDLE_VALUE)
+            CloseHandle(out);
+        if (error != ERROR_SUCCESS) {
+            result = failWith(error);
+            break;
+        }
+    } while (FindNextStreamW(find, &stream));
+    FindClose(find);
+    return result;
+}
+
+} // namespace
+
+int copyAttributes(const QString &from, int fd, const QString &to)
+{
+    if (ask(Call::Attributes))
+        return -1;
+    const std::wstring source = native(from), target = native(to);
+    const HANDLE file = handleOf(fd);
+    if (copySecurity(source, file) != 0 || copyStreams(source, target) != 0)
+        return -1;
+    const DWORD attributes = GetFileAttributesW(source.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return failWithLastError();
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+        return failWithLastError();
+    basic.FileAttributes = (basic.FileAttributes & ~KeptAttributes) | (attributes & KeptAttributes);
+    if (basic.FileAttributes == 0)
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) ? 0 : failWithLastError();
 }
 
 int tryLock(int fd, bool exclusive)
@@ -347,23 +556,115 @@ void syncFolder(const QString &path)
     (void)path; // MoveFileEx with MOVEFILE_WRITE_THROUGH has made the names last
 }
 
-// Windows removes a lock file's lock with the process that holds it too;
-// QLockFile does that there.
-FolderLock::FolderLock(const QString &path, int waitMs) : m_path(path), m_lockFile(std::make_unique<QLockFile>(path))
+namespace {
+
+// Which file an open handle is, or a name leads to (links not followed).
+bool identityOf(HANDLE h, quint64 *volume, quint64 *index)
 {
-    m_lockFile->setStaleLockTime(0); // a lock whose program is gone is taken over at once
-    if (m_lockFile->tryLock(waitMs))
-        m_state = Taken;
-    else if (m_lockFile->error() == QLockFile::LockFailedError)
-        m_state = Busy;
-    else
-        m_state = Unavailable;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info))
+        return false;
+    *volume = info.dwVolumeSerialNumber;
+    *index = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+bool nameLeadsTo(const std::wstring &name, HANDLE held)
+{
+    const HANDLE h =
+        CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    quint64 v1 = 0, i1 = 0, v2 = 0, i2 = 0;
+    const bool same = identityOf(h, &v1, &i1) && identityOf(held, &v2, &i2) && v1 == v2 && i1 == i2;
+    CloseHandle(h);
+    return same;
+}
+
+} // namespace
+
+// A byte-range lock (LockFileEx) on an open handle of the lock file: Windows
+// releases it when the handle is closed or the process ends, however it
+// ends, so a lock left by a crash is taken over at once.
+FolderLock::FolderLock(const QString &path, int waitMs) : m_path(path)
+{
+    const std::wstring name = native(path);
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        // A folder or a link (a reparse point) at the name is no lock file.
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES
+            && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+            m_state = NotRegular;
+            return;
+        }
+        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        bool owned = h != INVALID_HANDLE_VALUE;
+        if (!owned && GetLastError() == ERROR_ACCESS_DENIED) {
+            // Another user's lock file that this user may not write: a
+            // lock on a handle for reading keeps out that user's saves too.
+            h = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr);
+        }
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            // A name whose holder has just removed it is gone in a moment.
+            // (Windows denies every access to a name that is being
+            // removed, its attributes too.)
+            const bool leaving = error == ERROR_ACCESS_DENIED
+                                 && GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES
+                                 && GetLastError() == ERROR_ACCESS_DENIED;
+            if (!leaving && error != ERROR_SHARING_VIOLATION) {
+                m_state = Unavailable; // the folder takes no lock file
+                return;
+            }
+        } else if (GetFileType(h) != FILE_TYPE_DISK) {
+            CloseHandle(h);
+            m_state = NotRegular;
+            return;
+        } else {
+            OVERLAPPED whole{};
+            if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+                // The holder we waited for removes the name before it lets
+                // go: the lock counts only on the file the name leads to.
+                if (nameLeadsTo(name, h)) {
+                    m_handle = h;
+                    m_owned = owned;
+                    m_state = Taken;
+                    return;
+                }
+                CloseHandle(h);
+                continue;
+            }
+            const DWORD error = GetLastError();
+            CloseHandle(h);
+            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+                m_state = Unavailable; // no locks on this file system
+                return;
+            }
+        }
+        if (deadline.hasExpired()) {
+            m_state = Busy;
+            return;
+        }
+        QThread::msleep(50);
+    }
 }
 
 FolderLock::~FolderLock()
 {
-    if (m_state == Taken)
-        m_lockFile->unlock();
+    if (!m_handle)
+        return;
+    const HANDLE h = static_cast<HANDLE>(m_handle);
+    // The name goes while the lock is held, so that a save waiting for it
+    // makes a new lock file rather than locking this one once it is gone.
+    const std::wstring name = native(m_path);
+    if (m_owned && nameLeadsTo(name, h))
+        DeleteFileW(name.c_str());
+    CloseHandle(h);
 }
 
 QString reason(int error)

@@ -33,7 +33,6 @@ inline constexpr char LockNotRegular[] =
 inline constexpr char ForeignLink[] =
     "It is a link that another user may have put here, so Corvisel does not follow it";
 inline constexpr char Replaced[] = "Another program replaced it during the save; press Save again";
-inline constexpr char InUse[] = "Another program has it open";
 inline constexpr char Shortened[] = "Another program shortened it while Corvisel was showing it; start Corvisel again";
 inline constexpr char ForeignFile[] =
     "It belongs to another user, and the folder lets only its owner replace it (a shared folder)";

@@ -147,7 +147,7 @@ Text Content::joined() const
     return out;
 }
 
-Target inspect(const QString &fileName, const FileRecord &loaded)
+Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode language)
 {
     Target t;
     t.name = fileName;
@@ -200,7 +200,7 @@ Target inspect(const QString &fileName, const FileRecord &loaded)
         failErrno("Cannot create file", fileName, EACCES);
     if (diskio::mayReplace(t.path) != 0) {
         if (errno == EBUSY)
-            fail("Cannot write file", fileName, InUse);
+            fail("Cannot write file", fileName, toUi(texts::fileInUse(language)));
         failErrno("Cannot write file", fileName, errno);
     }
 
@@ -264,7 +264,7 @@ void PreparedFile::prepare(const Content &content)
             diskio::createTemporary(m_target.path, m_target.exists ? &m_target.facts : nullptr, &m_temporary);
         if (fd >= 0) {
             m_fd = fd;
-            if (!m_target.exists || diskio::copyAttributes(m_target.path, m_fd) == 0) {
+            if (!m_target.exists || diskio::copyAttributes(m_target.path, m_fd, m_temporary) == 0) {
                 writeTemporary(content);
                 return;
             }
@@ -319,7 +319,9 @@ void PreparedFile::replace()
 void PreparedFile::writeInPlace()
 {
     const Text &bytes = m_inPlaceBytes;
-    bool written = diskio::writeAll(m_fd, bytes.constData(), bytes.size())
+    // From the start of the file, wherever reading its journal's copy left
+    // the descriptor (Windows reads at a place by moving it).
+    bool written = diskio::writeAll(m_fd, bytes.constData(), bytes.size(), 0)
                    && diskio::truncateFile(m_fd, bytes.size()) == 0 && diskio::syncData(m_fd) == 0;
     int error = errno;
     const int fd = m_fd;

@@ -14,6 +14,7 @@
 #include "aliasdata/filereading.h"
 #include "aliasdata/journal.h"
 #include "texts/text.h"
+#include "texts/texts.h"
 
 namespace corvisel {
 
@@ -44,8 +45,10 @@ struct Target {
 // removed first. `loaded` is what the last load or save found: the file
 // counts as changed unless it is still that file (device, inode, reached
 // through a link or not) with that content, seen on an open descriptor; a
-// file deleted since counts as changed too. Throws FileError.
-Target inspect(const QString &fileName, const FileRecord &loaded);
+// file deleted since counts as changed too. Throws FileError; the reasons
+// that are the program's own and tell the user what to do are in
+// `language`.
+Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode language);
 
 // A file ready to replace its target: written in full to a temporary file
 // beside it, with the target's extended attributes; or, for a file with

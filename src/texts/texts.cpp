@@ -38,6 +38,7 @@ enum Id {
     VersionFieldName,
     GridRowName,
     FilesRestored,
+    FileInUse,
     // The same in every language.
     GuestAlreadyListed,
     NoFreeDestination,
@@ -112,6 +113,9 @@ constexpr Row Rows[] = {
     {FilesRestored, "O arquivo %1 ficou incompleto numa gravação interrompida e voltou a ser como era antes dela",
      "El archivo %1 quedó incompleto en una grabación interrumpida y volvió a ser como era antes de ella",
      "The file %1 was left half written by a save that stopped in the middle, and is back as it was before that save"},
+    {FileInUse, "Outro programa está com ele aberto sem compartilhá-lo; feche-o e grave de novo",
+     "Otro programa lo tiene abierto sin compartirlo; ciérrelo y grabe de nuevo",
+     "Another program has it open without sharing it; close it and press Save again"},
 
     {GuestAlreadyListed, "IP Convidado %1 já consta na lista"},
     {NoFreeDestination, "IP não Registrado, verifique colisões"},
@@ -229,6 +233,7 @@ Text filesRestored(LanguageCode code, const Text &fileNames)
 {
     return withPieces(text(FilesRestored, code), fileNames);
 }
+Text fileInUse(LanguageCode code) { return text(FileInUse, code); }
 
 Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
 Text noFreeDestination() { return text(NoFreeDestination); }

@@ -58,6 +58,9 @@ Text savingProgress(LanguageCode code);
 // Said at start-up when a save that stopped in the middle had left these
 // files half written and their old content was put back.
 Text filesRestored(LanguageCode code, const Text &fileNames);
+// Why a save refused a file: another program (an editor, a virus scanner)
+// held it open without sharing it for longer than a moment.
+Text fileInUse(LanguageCode code);
 
 // Names that screen readers read, picked the same way.
 Text languageGroupName(LanguageCode code);        // the group of the flags

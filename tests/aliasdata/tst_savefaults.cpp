@@ -6,10 +6,13 @@
 
 #include <memory>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -42,6 +45,28 @@ const QByteArray OldSettings("5.9.9.9\r\n2\r\n\r\n1\r\n");
 // in place. `linked` below: 0 none, 1 aliases.txt, 2 both files.
 const char SecondName[] = "second-name.txt";
 const char SecondSettingsName[] = "second-settings.txt";
+
+// A second hard link of the file `from`, named `to`; true when made.
+bool hardLink(const char *from, const char *to)
+{
+#ifdef _WIN32
+    return CreateHardLinkW(reinterpret_cast<LPCWSTR>(QString::fromLatin1(to).utf16()),
+                           reinterpret_cast<LPCWSTR>(QString::fromLatin1(from).utf16()), nullptr);
+#else
+    return ::link(from, to) == 0;
+#endif
+}
+
+// `from` takes the name `to` in one step, as another program's save does.
+bool renameOver(const char *from, const char *to)
+{
+#ifdef _WIN32
+    return MoveFileExW(reinterpret_cast<LPCWSTR>(QString::fromLatin1(from).utf16()),
+                       reinterpret_cast<LPCWSTR>(QString::fromLatin1(to).utf16()), MOVEFILE_REPLACE_EXISTING);
+#else
+    return ::rename(from, to) == 0;
+#endif
+}
 
 // What a folder holds after a save, failed or not: the two files (and the
 // second name), nothing else.
@@ -99,13 +124,9 @@ struct Scene {
         if (writeOld) {
             ScratchFolder::write(AliasFileName, OldAliases);
             ScratchFolder::write(SettingsFileName, OldSettings);
-#ifndef _WIN32
-            if ((linked >= 1 && ::link(AliasFileName, SecondName) != 0)
-                || (linked >= 2 && ::link(SettingsFileName, SecondSettingsName) != 0))
+            if ((linked >= 1 && !hardLink(AliasFileName, SecondName))
+                || (linked >= 2 && !hardLink(SettingsFileName, SecondSettingsName)))
                 qFatal("no second link");
-#else
-            Q_UNUSED(linked);
-#endif
         }
         loadAliasData(table, settings, host);
         table.setGuest(1, "new1");
@@ -133,7 +154,11 @@ CleanSave cleanSave(int linked)
             result.calls << call;
             return 0;
         });
-        saveAliasData(scene.table, scene.settings, scene.host);
+        try {
+            saveAliasData(scene.table, scene.settings, scene.host);
+        } catch (const FileError &e) {
+            qFatal("a clean save failed (second links: %d): %s", linked, e.what());
+        }
         diskio::setHook({});
         // The save reads both files back: those reads are no part of it.
         while (!result.calls.isEmpty() && (result.calls.last() == Call::Read || result.calls.last() == Call::Open))
@@ -245,6 +270,104 @@ QByteArray inChild(int seconds, const std::function<QByteArray()> &work)
 }
 #endif
 
+// This process ended as the system ends a killed one: no destructor runs,
+// nothing is flushed, and the system drops its locks and handles.
+constexpr int KilledCode = 0xf291; // what QProcess::kill gives on Windows
+[[noreturn]] void killSelf()
+{
+#ifdef _WIN32
+    TerminateProcess(GetCurrentProcess(), KilledCode);
+#else
+    ::raise(SIGKILL);
+#endif
+    _exit(KilledCode);
+}
+
+// The option that makes this program a second process running one job of
+// childJob() instead of the tests.
+const char ChildOption[] = "--second-process";
+
+// A second process: this test program started again in the current
+// folder (and environment), running `job`. A test talks to it through its
+// standard input and output, and may kill it. Windows has no fork, so
+// every system uses this for a second copy of the program.
+class Child
+{
+public:
+    explicit Child(const char *job, const QStringList &arguments = {})
+    {
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments(QStringList{QString::fromLatin1(ChildOption), QString::fromLatin1(job)} + arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    // The next line it writes, without its end; "hung" when none came
+    // within `seconds`, "ended" when it ended without one.
+    QByteArray readLine(int seconds)
+    {
+        const QDeadlineTimer deadline(seconds * 1000);
+        while (!m_process.canReadLine()) {
+            if (m_process.state() == QProcess::NotRunning && !m_process.waitForReadyRead(0))
+                return "ended";
+            if (deadline.hasExpired())
+                return "hung";
+            m_process.waitForReadyRead(100);
+        }
+        return m_process.readLine().trimmed();
+    }
+    void say(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(10000);
+    }
+    // How it ended: "exit <code>", "killed" (as a kill ends a process), or
+    // "hung" when it still ran after `seconds` (it is killed then).
+    QByteArray end(int seconds)
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(seconds * 1000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+            return "hung";
+        }
+        if (m_process.exitStatus() == QProcess::CrashExit || m_process.exitCode() == KilledCode)
+            return "killed";
+        return "exit " + QByteArray::number(m_process.exitCode());
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// A line to the process that started this one.
+void tellParent(const QByteArray &line)
+{
+    fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
+// A line from the process that started this one.
+QByteArray fromParent()
+{
+    char line[256] = {};
+    return fgets(line, sizeof line, stdin) ? QByteArray(line).trimmed() : QByteArray();
+}
+
 // "saved", "declined" (the overwrite question answered No) or "refused: "
 // and the error box's message.
 QByteArray outcomeOf(AliasTable &table, Settings &settings, RecordingHost &host)
@@ -260,6 +383,108 @@ QByteArray outcomeOf(AliasTable &table, Settings &settings, RecordingHost &host)
 QByteArray named(const char *name)
 {
     return QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromLatin1(name))).toUtf8();
+}
+
+// The jobs of a second process (Child), by name; its exit code says how
+// it went.
+int childJob(const QStringList &arguments)
+{
+    const QString job = arguments.value(0);
+    if (job == QLatin1String("killed")) {
+        // A save killed before its call number `step` (or in the middle of
+        // that call, a write, after half of it was stored), or just after
+        // it ended.
+        const int step = arguments.value(1).toInt();
+        const int linked = arguments.value(2).toInt();
+        const bool halfWrites = arguments.value(3) == QLatin1String("half");
+        Scene scene(true, linked);
+        bool armed = false;
+        diskio::setHook([step, halfWrites, &armed](Call call, int n) {
+            if (armed)
+                killSelf();
+            if (n == step && halfWrites && call == Call::Write) {
+                armed = true;
+                return diskio::ShortWrite;
+            }
+            if (n == step)
+                killSelf();
+            return 0;
+        });
+        try {
+            saveAliasData(scene.table, scene.settings, scene.host);
+        } catch (...) {
+            return 3;
+        }
+        killSelf();
+    }
+    if (job == QLatin1String("second-copy")) {
+        // Loads, waits for a word, then saves a guest of its own, and
+        // answers the overwrite question with `answer`.
+        AliasTable table;
+        Settings settings;
+        RecordingHost host(settings);
+        loadAliasData(table, settings, host);
+        tellParent("loaded");
+        if (fromParent() != "go")
+            return 9;
+        table.setGuest(10, "guest-of-b");
+        host.overwriteAnswer = arguments.value(1) == QLatin1String("yes");
+        bool saved = false;
+        try {
+            saved = saveAliasData(table, settings, host);
+        } catch (...) {
+            return 8;
+        }
+        // The other copy replaced both files: meuip.txt holds what it held
+        // before, but it is another file now, and this copy is asked about
+        // it too.
+        const QStringList expected{AliasFileName, SettingsFileName};
+        return host.overwriteAsked == expected && saved == host.overwriteAnswer ? 0 : 1;
+    }
+    if (job == QLatin1String("hold-lock")) {
+        // A save whose first call comes with the folder's lock held, and
+        // takes `holdMs`.
+        const int holdMs = arguments.value(1).toInt();
+        Scene second(false);
+        diskio::setHook([&](Call, int n) {
+            if (n == 1) {
+                tellParent("locked");
+                QThread::msleep(holdMs);
+            }
+            return 0;
+        });
+        try {
+            saveAliasData(second.table, second.settings, second.host);
+        } catch (...) {
+            return 2;
+        }
+        return 0;
+    }
+    if (job == QLatin1String("killed-holding-lock")) {
+        Scene killed(false);
+        diskio::setHook([](Call, int) -> int { killSelf(); }); // at the first call, the lock held
+        saveAliasData(killed.table, killed.settings, killed.host);
+        return 2;
+    }
+    if (job == QLatin1String("save")) {
+        // Loads the files as they are, makes the scene's changes, and saves
+        // `times` times; says how each went, and, when `timed`, whether the
+        // first waited.
+        const int times = arguments.value(1).toInt();
+        const bool timed = arguments.value(2) == QLatin1String("timed");
+        Scene scene(false);
+        QByteArrayList outcomes;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < times; ++i) {
+            outcomes << outcomeOf(scene.table, scene.settings, scene.host);
+            if (i == 0 && timed)
+                outcomes.last() += timer.elapsed() >= 400 ? " after waiting" : " at once";
+        }
+        tellParent(outcomes.join(" | "));
+        return 0;
+    }
+    return 99;
 }
 
 } // namespace
@@ -323,14 +548,12 @@ void TestSaveFaults::initTestCase()
     QVERIFY(m_state.isValid());
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
     m_clean = cleanSave(0);
-#ifndef _WIN32
     m_cleanLinked = cleanSave(1);
     m_cleanBoth = cleanSave(2);
     for (const CleanSave *other : {&m_cleanLinked, &m_cleanBoth}) {
         QCOMPARE(other->aliases, m_clean.aliases);
         QCOMPARE(other->settings, m_clean.settings);
     }
-#endif
     QVERIFY(m_clean.aliases.startsWith("new1 d1\r\nold2 d2\r\nnnnn"));
     QVERIFY(m_clean.aliases.endsWith("n 5.1.1.3\r\n"));
     QCOMPARE(m_clean.settings, QByteArray("5.1.1.1\r\n3\r\n\r\n1\r\n"));
@@ -357,16 +580,14 @@ void TestSaveFaults::failureAtEveryStep_data()
     QTest::addColumn<int>("linked");
     QTest::newRow("ENOSPC") << ENOSPC << "No space left on device" << 0;
     QTest::newRow("EIO") << EIO << "Input/output error" << 0;
-#ifdef EDQUOT // not on Windows
-    QTest::newRow("EDQUOT") << EDQUOT << "Disk quota exceeded" << 0;
-#endif
-#ifndef _WIN32
     // aliases.txt written in place, under its journal
     QTest::newRow("ENOSPC, second link") << ENOSPC << "No space left on device" << 1;
     QTest::newRow("EIO, second link") << EIO << "Input/output error" << 1;
-    QTest::newRow("EDQUOT, second link") << EDQUOT << "Disk quota exceeded" << 1;
     // both files written in place: either failing brings both back
     QTest::newRow("EIO, both linked") << EIO << "Input/output error" << 2;
+#ifdef EDQUOT // not on Windows
+    QTest::newRow("EDQUOT") << EDQUOT << "Disk quota exceeded" << 0;
+    QTest::newRow("EDQUOT, second link") << EDQUOT << "Disk quota exceeded" << 1;
 #endif
 }
 
@@ -420,12 +641,7 @@ void TestSaveFaults::failureAtEveryStep()
 // full disk is reported like any other failure.
 void TestSaveFaults::shortWritesAreResumed()
 {
-#ifndef _WIN32
-    const QList<int> layouts{0, 1, 2};
-#else
-    const QList<int> layouts{0};
-#endif
-    for (const int linked : layouts) {
+    for (const int linked : {0, 1, 2}) {
         const CleanSave &clean = this->clean(linked);
         const int writes = clean.calls.count(Call::Write);
         for (int k = 1; k <= writes; ++k) {
@@ -498,9 +714,6 @@ void TestSaveFaults::killedAtEveryStep_data()
 
 void TestSaveFaults::killedAtEveryStep()
 {
-#ifdef _WIN32
-    QSKIP("Linux only: the child process that is killed mid-save is made with fork");
-#else
     QFETCH(int, linked);
     QFETCH(bool, halfWrites);
     const CleanSave &clean = this->clean(linked);
@@ -509,34 +722,11 @@ void TestSaveFaults::killedAtEveryStep()
             continue;
         for (const QString &name : folderEntries())
             QFile::remove(name);
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            Scene scene(true, linked);
-            bool armed = false;
-            diskio::setHook([step, halfWrites, &armed](Call call, int n) {
-                if (armed)
-                    ::raise(SIGKILL);
-                if (n == step && halfWrites && call == Call::Write) {
-                    armed = true;
-                    return diskio::ShortWrite;
-                }
-                if (n == step)
-                    ::raise(SIGKILL);
-                return 0;
-            });
-            try {
-                saveAliasData(scene.table, scene.settings, scene.host);
-            } catch (...) {
-                _exit(3);
-            }
-            ::raise(SIGKILL); // killed just after the save
-            _exit(4);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
         const QString where = QStringLiteral("killed at step %1").arg(step);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(where));
+        {
+            Child child("killed", {QString::number(step), QString::number(linked), halfWrites ? "half" : "whole"});
+            QCOMPARE(child.end(60), QByteArray("killed"));
+        }
         const QByteArray left = ScratchFolder::read(AliasFileName);
         const bool leftWhole = left == OldAliases || left == clean.aliases;
         const QByteArray leftSettings = ScratchFolder::read(SettingsFileName);
@@ -566,7 +756,6 @@ void TestSaveFaults::killedAtEveryStep()
         QVERIFY(saveAliasData(next.table, next.settings, next.host));
         QVERIFY2(folderEntries() == expectedEntries(linked), qPrintable(where + ": " + folderEntries().join(' ')));
     }
-#endif
 }
 
 // A file-size limit, with SIGXFSZ ignored, as `ulimit -f` gives it.
@@ -671,23 +860,18 @@ void TestSaveFaults::fullDisk()
 // file's names, and replaces the file whole as it would any other.
 void TestSaveFaults::leftoverBackupIsNoSecondName()
 {
-#ifdef _WIN32
-    QSKIP("Linux only: hard links");
-#else
     ScratchFolder::write(AliasFileName, OldAliases);
     ScratchFolder::write(SettingsFileName, OldSettings);
-    QCOMPARE(::link(AliasFileName, ".aliases.txt.corvisel-Ab12Cd-old"), 0);
-    struct stat before {};
-    QCOMPARE(::stat(AliasFileName, &before), 0);
+    QVERIFY(hardLink(AliasFileName, ".aliases.txt.corvisel-Ab12Cd-old"));
+    diskio::Facts before, after;
+    QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &before), 0);
     Scene scene(false);
     QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
     QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
-    struct stat after {};
-    QCOMPARE(::stat(AliasFileName, &after), 0);
-    QVERIFY2(after.st_ino != before.st_ino, "a file with one name of its own was written in place");
-    QCOMPARE(after.st_nlink, nlink_t(1));
+    QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &after), 0);
+    QVERIFY2(after.inode != before.inode, "a file with one name of its own was written in place");
+    QCOMPARE(after.links, 1);
     QCOMPARE(folderEntries(), expectedEntries(0));
-#endif
 }
 
 // A journal left by a stopped save whose content cannot be put back at the
@@ -695,17 +879,14 @@ void TestSaveFaults::leftoverBackupIsNoSecondName()
 // until a later start has put it back.
 void TestSaveFaults::journalThatCannotBePutBackYet()
 {
-#ifdef _WIN32
-    QSKIP("Linux only: the journal names the file by its POSIX device and inode here");
-#else
     ScratchFolder::write(AliasFileName, "half written\r\n");
     ScratchFolder::write(SettingsFileName, OldSettings);
-    struct stat st {};
-    QCOMPARE(::stat(AliasFileName, &st), 0);
+    diskio::Facts file;
+    QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &file), 0);
     const char journal[] = ".aliases.txt.corvisel.journal";
-    ScratchFolder::write(journal, "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
-                                      + QByteArray::number(quint64(st.st_ino)) + ' '
-                                      + QByteArray::number(OldAliases.size()) + '\n' + OldAliases);
+    ScratchFolder::write(journal, "corvisel journal 1\n" + QByteArray::number(file.device) + ' '
+                                      + QByteArray::number(file.inode) + ' ' + QByteArray::number(OldAliases.size())
+                                      + '\n' + OldAliases);
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
@@ -724,7 +905,7 @@ void TestSaveFaults::journalThatCannotBePutBackYet()
         saveAliasData(table, settings, host);
         QFAIL("a file with a journal waiting was saved over");
     } catch (const FileError &e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains(QDir::current().absoluteFilePath(AliasFileName)), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(named(AliasFileName)), e.what());
         QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("start Corvisel again")), e.what());
     }
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("half written\r\n"));
@@ -735,7 +916,6 @@ void TestSaveFaults::journalThatCannotBePutBackYet()
     QVERIFY(saveAliasData(next.table, next.settings, next.host));
     QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
     QCOMPARE(folderEntries(), expectedEntries(0));
-#endif
 }
 
 // meuip.txt cannot replace its namesake, and aliases.txt, already
@@ -743,9 +923,6 @@ void TestSaveFaults::journalThatCannotBePutBackYet()
 // old aliases.txt is kept, and the next save does not delete it.
 void TestSaveFaults::rollBackFailsToo()
 {
-#ifdef _WIN32
-    QSKIP("Linux only: the second name of the old file is a hard link");
-#else
     Scene scene;
     int renames = 0;
     diskio::setHook([&](Call call, int) { return call == Call::Rename && ++renames >= 2 ? EIO : 0; });
@@ -759,18 +936,18 @@ void TestSaveFaults::rollBackFailsToo()
     diskio::setHook({});
     QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
-    QVERIFY2(message.contains(QDir::current().absoluteFilePath(SettingsFileName)), qPrintable(message));
-    QVERIFY2(message.contains(QDir::current().absoluteFilePath(AliasFileName) + QLatin1Char('"')), qPrintable(message));
+    QVERIFY2(message.contains(QString::fromUtf8(named(SettingsFileName))), qPrintable(message));
+    QVERIFY2(message.contains(QString::fromUtf8(named(AliasFileName)) + QLatin1Char('"')), qPrintable(message));
     QStringList kept;
     for (const QString &name : folderEntries())
         if (name != QLatin1String(AliasFileName) && ScratchFolder::read(name) == OldAliases)
             kept << name;
     QCOMPARE(kept.size(), 1);
-    QVERIFY2(message.contains(QDir::current().absoluteFilePath(kept.first())), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(kept.first()))),
+             qPrintable(message));
 
     QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
     QCOMPARE(ScratchFolder::read(kept.first()), OldAliases);
-#endif
 }
 
 // A shared folder with the sticky bit (as /tmp) and files that another
@@ -949,56 +1126,28 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting_data()
 
 void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
 {
-#ifdef _WIN32
-    QSKIP("Linux only: the second copy of the program is a child made with fork");
-#else
     QFETCH(bool, filesBefore);
     QFETCH(bool, answer);
     if (filesBefore) {
         ScratchFolder::write(AliasFileName, OldAliases);
         ScratchFolder::write(SettingsFileName, OldSettings);
     }
-    AliasTable a, b;
-    Settings sa, sb;
-    RecordingHost hostA(sa), hostB(sb);
+    AliasTable a;
+    Settings sa;
+    RecordingHost hostA(sa);
     loadAliasData(a, sa, hostA);
-    loadAliasData(b, sb, hostB);
-    // B is a second copy of the program: a child process, saving once A
+    // B is a second copy of the program: it loads now, and saves once A
     // has saved.
-    int pipeFds[2];
-    QCOMPARE(::pipe(pipeFds), 0);
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        char go = 0;
-        if (::read(pipeFds[0], &go, 1) != 1)
-            _exit(9);
-        b.setGuest(10, "guest-of-b");
-        hostB.overwriteAnswer = answer;
-        bool saved = false;
-        try {
-            saved = saveAliasData(b, sb, hostB);
-        } catch (...) {
-            _exit(8);
-        }
-        // A's save replaced both files: meuip.txt holds what it held
-        // before, but it is another file now, and B is asked about it too.
-        const QStringList expected{AliasFileName, SettingsFileName};
-        _exit(hostB.overwriteAsked == expected && saved == answer ? 0 : 1);
-    }
+    Child b("second-copy", {answer ? "yes" : "no"});
+    QCOMPARE(b.readLine(60), QByteArray("loaded"));
     a.setGuest(10, "guest-of-a");
     QVERIFY(saveAliasData(a, sa, hostA));
     QVERIFY(hostA.overwriteAsked.isEmpty());
     const QByteArray aliasesOfA = ScratchFolder::read(AliasFileName);
     const QByteArray settingsOfA = ScratchFolder::read(SettingsFileName);
     QVERIFY(aliasesOfA.contains("guest-of-a"));
-    QCOMPARE(::write(pipeFds[1], "g", 1), ssize_t(1));
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    b.say("go");
+    QCOMPARE(b.end(60), QByteArray("exit 0"));
     if (answer) {
         QVERIFY(ScratchFolder::read(AliasFileName).contains("guest-of-b"));
     } else {
@@ -1010,7 +1159,6 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     hostA.overwriteAsked.clear();
     QVERIFY(saveAliasData(a, sa, hostA));
     QCOMPARE(hostA.overwriteAsked.isEmpty(), !answer);
-#endif
 }
 
 // A save waits for another one in progress in the same folder (a second
@@ -1027,49 +1175,21 @@ void TestSaveFaults::savesTakeTurns_data()
 
 void TestSaveFaults::savesTakeTurns()
 {
-#ifdef _WIN32
-    QSKIP("Linux only: the second copy of the program is a child made with fork");
-#else
     QFETCH(int, holdMs);
     QFETCH(QByteArray, outcome);
     outcome.replace("{aliases}", named(AliasFileName)); // the folder is made for each row
-    Scene scene;
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t other = fork();
-    QVERIFY(other >= 0);
-    if (other == 0) {
-        Scene second(false);
-        // The first call of its save comes with the folder's lock held.
-        diskio::setHook([&](Call, int n) {
-            if (n == 1) {
-                (void)!::write(ready[1], "l", 1);
-                QTest::qSleep(holdMs);
-            }
-            return 0;
-        });
-        try {
-            saveAliasData(second.table, second.settings, second.host);
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
-    char go = 0;
-    QCOMPARE(::read(ready[0], &go, 1), ssize_t(1));
-    ::close(ready[0]);
-    ::close(ready[1]);
-    const QByteArray got = inChild(20, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        const QByteArray result = outcomeOf(scene.table, scene.settings, scene.host);
-        return result + (timer.elapsed() >= 400 ? " after waiting" : " at once");
-    });
+    ScratchFolder::write(AliasFileName, OldAliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    // Two more copies of the program: one saving, stuck for a while with
+    // the folder's lock held, and one that saves meanwhile.
+    Child other("hold-lock", {QString::number(holdMs)});
+    QCOMPARE(other.readLine(60), QByteArray("locked"));
+    Child second("save", {"1", "timed"});
+    const QByteArray got = second.readLine(20);
     if (holdMs > 20000)
-        ::kill(other, SIGKILL);
-    int status = 0;
-    QCOMPARE(waitpid(other, &status, 0), other);
+        other.kill();
     QVERIFY2(got.startsWith(outcome + (outcome == "saved" ? " after waiting" : "")), got.constData());
+    QCOMPARE(other.end(60), holdMs > 20000 ? QByteArray("killed") : QByteArray("exit 0"));
     if (outcome == "saved") {
         QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
         QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName}));
@@ -1077,7 +1197,6 @@ void TestSaveFaults::savesTakeTurns()
         QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
         QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
     }
-#endif
 }
 
 // Whatever is left at the lock's name (by a crash, another user, another
@@ -1093,22 +1212,22 @@ void TestSaveFaults::lockLeftInTheWay_data()
     QTest::newRow("garbage") << "garbage" << false;
     QTest::newRow("lock of another computer") << "other host" << false;
     QTest::newRow("lock of a killed save") << "killed" << false;
+    QTest::newRow("folder") << "folder" << true;
+#ifndef _WIN32
     QTest::newRow("lock of another user") << "other user" << false;
     QTest::newRow("FIFO") << "fifo" << true;
     QTest::newRow("link to /dev/zero") << "zero" << true;
     QTest::newRow("link to nowhere") << "dangling" << true;
-    QTest::newRow("folder") << "folder" << true;
+#endif
 }
 
 void TestSaveFaults::lockLeftInTheWay()
 {
-#ifdef _WIN32
-    QSKIP("Linux only: FIFOs, links and a child made with fork");
-#else
     QFETCH(QString, left);
     QFETCH(bool, reported);
     const char *lock = ".corvisel.lock";
-    Scene scene;
+    ScratchFolder::write(AliasFileName, OldAliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
     if (left == "empty") {
         ScratchFolder::write(lock, "");
     } else if (left == "garbage") {
@@ -1116,21 +1235,13 @@ void TestSaveFaults::lockLeftInTheWay()
     } else if (left == "other host") {
         ScratchFolder::write(lock, "4242\ncorvisel\nanother-computer\n");
     } else if (left == "killed") {
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            Scene killed(false);
-            diskio::setHook([](Call, int) {
-                ::raise(SIGKILL); // at its first call, the lock held
-                return 0;
-            });
-            saveAliasData(killed.table, killed.settings, killed.host);
-            _exit(2);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status));
-    } else if (left == "other user") {
+        Child killed("killed-holding-lock");
+        QCOMPARE(killed.end(60), QByteArray("killed"));
+    } else if (left == "folder") {
+        QVERIFY(QDir().mkdir(lock));
+    }
+#ifndef _WIN32
+    else if (left == "other user") {
         if (geteuid() != 0)
             QSKIP("a lock file of another user needs root to make");
         ScratchFolder::write(lock, "999999\ncorvisel\nhere\n");
@@ -1142,13 +1253,10 @@ void TestSaveFaults::lockLeftInTheWay()
         QCOMPARE(::symlink("/dev/zero", lock), 0);
     } else if (left == "dangling") {
         QCOMPARE(::symlink("nowhere/at/all", lock), 0);
-    } else if (left == "folder") {
-        QVERIFY(QDir().mkdir(lock));
     }
-    const QByteArray got = inChild(20, [&] {
-        const QByteArray first = outcomeOf(scene.table, scene.settings, scene.host);
-        return first + " | " + outcomeOf(scene.table, scene.settings, scene.host);
-    });
+#endif
+    // A copy of the program saves twice.
+    const QByteArray got = Child("save", {"2"}).readLine(20);
     const QByteArray report =
         "refused: Cannot write file \"" + named(lock)
         + "\". Not a regular file, so copies of Corvisel cannot take "
@@ -1161,7 +1269,6 @@ void TestSaveFaults::lockLeftInTheWay()
     if (reported)
         expected.prepend(lock);
     QCOMPARE(folderEntries(), expected);
-#endif
 }
 
 // A lock file of another user that this user may not write still makes
@@ -1588,18 +1695,17 @@ void TestSaveFaults::swappedBeforeWritingInPlace_data()
     QTest::addColumn<bool>("link");
     QTest::addColumn<QString>("reason");
     QTest::newRow("another file") << false << "Another program replaced it during the save; press Save again";
+#ifndef _WIN32
     QTest::newRow("a link to another file") << true << "Too many levels of symbolic links";
+#endif
 }
 
 void TestSaveFaults::swappedBeforeWritingInPlace()
 {
-#ifdef _WIN32
-    QSKIP("Linux only: links");
-#else
     QFETCH(bool, link);
     QFETCH(QString, reason);
     Scene scene;
-    QCOMPARE(::link(AliasFileName, "second-name.txt"), 0);
+    QVERIFY(hardLink(AliasFileName, "second-name.txt"));
     ScratchFolder::write("other.txt", "other\r\n");
     // The save opens both files to check them, then prepares aliases.txt:
     // the other program acts just before that third open.
@@ -1607,8 +1713,12 @@ void TestSaveFaults::swappedBeforeWritingInPlace()
     bool swapped = false;
     diskio::setHook([&](Call call, int) {
         if (call == Call::Open && ++opens == 3) {
+#ifdef _WIN32
+            const bool made = !link && QFile::copy("other.txt", "swap");
+#else
             const bool made = link ? ::symlink("other.txt", "swap") == 0 : QFile::copy("other.txt", "swap");
-            swapped = made && ::rename("swap", AliasFileName) == 0;
+#endif
+            swapped = made && renameOver("swap", AliasFileName);
         }
         return 0;
     });
@@ -1620,8 +1730,15 @@ void TestSaveFaults::swappedBeforeWritingInPlace()
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("other\r\n"));
     QCOMPARE(ScratchFolder::read("second-name.txt"), OldAliases);
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
-#endif
 }
 
-QTEST_GUILESS_MAIN(TestSaveFaults)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], ChildOption) == 0)
+        return childJob(app.arguments().mid(2));
+    TestSaveFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savefaults.moc"

@@ -17,6 +17,7 @@ using namespace corvisel;
 
 namespace {
 
+#ifndef _WIN32
 // The arguments of the desktop entry's Exec line, the program name first.
 QStringList desktopEntryArguments()
 {
@@ -34,6 +35,7 @@ QString guest(QWidget *window, int tableRow)
 {
     return findControl<QTableView>(window, "StringGrid1")->model()->index(tableRow - 1, 0).data().toString();
 }
+#endif
 
 void click(QWidget *window, const char *button) { findControl<QAbstractButton>(window, button)->click(); }
 
@@ -134,9 +136,11 @@ void TestStartFolder::optionEntersThePlatformsUserFolder_data()
     QTest::newRow("no option") << QStringList{"corvisel"} << "" << false << "";
     QTest::newRow("option") << option << "" << true << "";
     QTest::newRow("option after another") << QStringList{"corvisel", "-x", "--user-folder"} << "" << true << "";
+    // The folder as the system writes it: '\' between folders on Windows.
     QTest::newRow("refused") << option << "Permission denied" << true
-                             << "Corvisel cannot use the folder \"/home/fake/.local/share/corvisel\" for its files: "
-                                "Permission denied.";
+                             << "Corvisel cannot use the folder \""
+                                    + QDir::toNativeSeparators(QStringLiteral("/home/fake/.local/share/corvisel"))
+                                    + "\" for its files: Permission denied.";
     QTest::newRow("no option, not asked") << QStringList{"corvisel"} << "Permission denied" << false << "";
 }
 
