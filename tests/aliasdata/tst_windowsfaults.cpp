@@ -80,18 +80,18 @@ QMap<QString, QByteArray> streamsOf(const QString &name)
     return streams;
 }
 
-// A save of a table with a new guest, as the window makes it; the error
-// box's message, or "" when it saved.
+// A start and then a save of a table with a new guest, as the window makes
+// them; the error box's message, or "" when both went well.
 QString saveNewGuest(LanguageCode language = 1)
 {
     Settings settings;
     AliasTable table;
     RecordingHost host(settings);
-    loadAliasData(table, settings, host);
-    host.field = "5.1.1.1";
-    settings.languageCode = language;
-    table.setGuest(1, "new");
     try {
+        loadAliasData(table, settings, host);
+        host.field = "5.1.1.1";
+        settings.languageCode = language;
+        table.setGuest(1, "new");
         saveAliasData(table, settings, host);
     } catch (const FileError &e) {
         return QString::fromUtf8(e.what());
