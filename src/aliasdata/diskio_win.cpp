@@ -89,10 +89,9 @@ int errnoOf(DWORD error)
         return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_USER_MAPPED_FILE:
-        return EACCES;
-    case ERROR_SHARING_VIOLATION:
+    case ERROR_SHARING_VIOLATION: // held by another program (mayReplace tells it apart)
     case ERROR_LOCK_VIOLATION:
-        return EBUSY;
+        return EACCES;
     case ERROR_WRITE_PROTECT:
         return EROFS;
     case ERROR_ALREADY_EXISTS:
@@ -236,8 +235,11 @@ int mayReplace(const QString &path)
             h = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             return h != INVALID_HANDLE_VALUE;
-        }))
-        return failWithLastError();
+        })) {
+        const DWORD error = GetLastError();
+        errno = sharingViolation(error) ? EBUSY : errnoOf(error);
+        return -1;
+    }
     CloseHandle(h);
     return 0;
 }
