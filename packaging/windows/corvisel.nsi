@@ -12,6 +12,9 @@
 ; uninstaller removes what was installed and nothing of the user's files.
 
 Unicode true
+; A 64-bit installer for a 64-bit program: it runs wherever corvisel.exe
+; runs (and under a 64-bit Wine, which tools/windows uses).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 ; Each installed file keeps the time it has in STAGE (the commit's time).
 SetDateSave on
