@@ -2,7 +2,8 @@
 ; with Debian's makensis:
 ;
 ;   makensis -DVERSION=1.0 -DVERSION4=1.0.0.0 -DCOPYRIGHT=<LICENSE's line>
-;            -DSTAGE=<folder> -DICON=<.ico> -DOUTFILE=<setup.exe> corvisel.nsi
+;            -DSTAGE=<folder> -DICON=<.ico> -DWIZARD=<164x314 .bmp>
+;            -DOUTFILE=<setup.exe> corvisel.nsi
 ;
 ; STAGE holds what is installed: corvisel.exe, README.txt, LICENSE.txt and
 ; licences\*.txt. The installer needs no administrator: it installs for the
@@ -29,6 +30,7 @@ SetDateSave on
 !insertmacro Required COPYRIGHT
 !insertmacro Required STAGE
 !insertmacro Required ICON
+!insertmacro Required WIZARD
 !insertmacro Required OUTFILE
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvisel"
@@ -50,6 +52,9 @@ ShowUninstDetails nevershow
 !include FileFunc.nsh
 
 !define MUI_ICON "${ICON}"
+; The picture beside the first and last page, drawn from the program's icon
+; (NSIS's own would be used otherwise).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\corvisel.exe"
