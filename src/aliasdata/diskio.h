@@ -61,8 +61,9 @@ int linkFactsOf(const QString &path, Facts *facts);
 int linkTarget(const QString &path, QString *target);
 // The user the process acts for (0: root).
 unsigned userId();
-// True when the user may both read and write the file.
-bool mayReadAndWrite(const QString &path);
+// 0 when the user may both read and write the file; -1 with errno set
+// otherwise (EACCES, or EROFS on a file system mounted read-only).
+int mayReadAndWrite(const QString &path);
 // 0 when nothing keeps the file from being replaced now; -1 with errno
 // EBUSY when another program holds it open without letting it be replaced
 // (Windows; never on Linux).
@@ -172,9 +173,12 @@ public:
 private:
     QString m_path;
     State m_state = Unavailable;
-    int m_fd = -1;            // Linux
-    void *m_handle = nullptr; // Windows
-    bool m_owned = false;     // opened for writing: the name is removed at the end
+#ifdef _WIN32
+    void *m_handle = nullptr; // of the locked file
+#else
+    int m_fd = -1; // of the locked file
+#endif
+    bool m_owned = false; // opened for writing: the name is removed at the end
 };
 
 // The reason for an errno value, in English: "No space left on device".
