@@ -59,10 +59,14 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
     // A save that stopped in the middle of writing a file in place is
     // undone before anything is read.
-    QStringList restored;
-    for (const char *name : {SettingsFileName, AliasFileName})
-        if (recoverJournal(QString::fromLatin1(name)))
+    QStringList restored, unfinished;
+    for (const char *name : {SettingsFileName, AliasFileName}) {
+        const Recovery found = recoverJournal(QString::fromLatin1(name));
+        if (found == Recovery::Restored)
             restored << QString::fromLatin1(name);
+        else if (found == Recovery::NotNeeded)
+            unfinished << QString::fromLatin1(name);
+    }
 
     settings.languageCode = 3;
     settings.reservedLine.clear();
@@ -149,6 +153,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     }
     if (!restored.isEmpty())
         host.filesRestored(restored);
+    if (!unfinished.isEmpty())
+        host.savesNotFinished(unfinished);
     if (settingsError)
         std::rethrow_exception(settingsError);
 }

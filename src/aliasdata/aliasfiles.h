@@ -53,6 +53,10 @@ public:
     // written by a save that stopped in the middle, and put back what they
     // held before that save.
     virtual void filesRestored(const QStringList &fileNames) { (void)fileNames; }
+    // The load found the journals of these files, left by a save that
+    // stopped before it changed them: they are as they were before that
+    // save, which did not finish.
+    virtual void savesNotFinished(const QStringList &fileNames) { (void)fileNames; }
 
     // What the last load or save of this host's table found on disk, which
     // the next save compares with what is there.

@@ -141,7 +141,7 @@ int linkTarget(const QString &path, QString *target)
 
 unsigned userId() { return ::geteuid(); }
 
-bool mayReadAndWrite(const QString &path) { return ::access(native(path).constData(), R_OK | W_OK) == 0; }
+int mayReadAndWrite(const QString &path) { return ::access(native(path).constData(), R_OK | W_OK); }
 
 int mayReplace(const QString &) { return 0; }
 
@@ -284,13 +284,33 @@ int tryLock(int fd, bool exclusive)
     return -1;
 }
 
+namespace {
+
+// Makes the new names in the folder of `name` last (a name without a
+// folder is in the current one).
+void syncFolderOf(const QByteArray &name)
+{
+    QByteArray folder = name.left(name.lastIndexOf('/') + 1);
+    if (folder.isEmpty())
+        folder = ".";
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 int makeFolder(const QString &path)
 {
     const QByteArray name = native(path);
     for (qsizetype at = 1; at <= name.size(); ++at) {
         if (at < name.size() && name.at(at) != '/')
             continue;
-        if (::mkdir(name.left(at).constData(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(name.left(at).constData(), 0700) == 0)
+            syncFolderOf(name.left(at)); // the new folder's name lasts in its parent
+        else if (errno != EEXIST)
             return -1;
     }
     struct stat st {};
@@ -338,18 +358,7 @@ void discard(int fd) { ::close(fd); }
 
 int duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
-void syncFolder(const QString &path)
-{
-    const QByteArray name = native(path);
-    QByteArray folder = name.left(name.lastIndexOf('/') + 1);
-    if (folder.isEmpty())
-        folder = "."; // a name in the current folder
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+void syncFolder(const QString &path) { syncFolderOf(native(path)); }
 
 namespace {
 

@@ -221,7 +221,7 @@ int linkTarget(const QString &path, QString *target)
 
 unsigned userId() { return 0; } // owners are not compared on Windows: see Facts
 
-bool mayReadAndWrite(const QString &path) { return _waccess(native(path).c_str(), 06) == 0; }
+int mayReadAndWrite(const QString &path) { return _waccess(native(path).c_str(), 06); }
 
 int mayReplace(const QString &path)
 {

@@ -152,35 +152,39 @@ bool sameContent(int journal, qint64 offset, int file, qint64 size)
 
 // Puts back what the journal at `journalPath` holds, when it is the
 // journal of this very file and the file differs from it; then the journal
-// goes. True when the file changed.
-bool recoverFrom(const QString &fileName, const QString &path, const diskio::Facts &facts, const QString &journalPath)
+// goes. Says whether it found one, and whether it changed the file.
+Recovery recoverFrom(const QString &fileName, const QString &path, const diskio::Facts &facts,
+                     const QString &journalPath)
 {
     if (!ownJournal(journalPath))
-        return false;
+        return Recovery::None;
     diskio::Descriptor journal{diskio::openForReading(journalPath, false)};
     if (journal.fd < 0) {
         // Gone since, or another user's (whose next start puts it back;
         // until then no save here replaces the file: see hasJournal).
         if (errno == ENOENT || errno == EACCES || errno == EPERM)
-            return false;
+            return Recovery::None;
         failErrno("Cannot open file", journalPath, errno);
     }
     if (diskio::tryLock(journal.fd, false) != 0)
-        return false; // another copy of Corvisel is writing the file now
+        return Recovery::None; // another copy of Corvisel is writing the file now
     diskio::Facts journalFacts;
     Header header;
     // A journal of a file that was replaced since, or one cut short by
     // the computer stopping before it was synced (so before the file was
     // touched), has nothing to put back.
-    const bool valid = diskio::factsOf(journal.fd, &journalFacts) == 0 && journalFacts.owner == diskio::userId()
-                       && readHeader(journal.fd, &header) && header.device == facts.device
-                       && header.inode == facts.inode && journalFacts.size == header.length + header.size;
+    const bool ours = diskio::factsOf(journal.fd, &journalFacts) == 0 && journalFacts.owner == diskio::userId()
+                      && readHeader(journal.fd, &header) && header.device == facts.device
+                      && header.inode == facts.inode;
+    const bool valid = ours && journalFacts.size == header.length + header.size;
     // The file itself, on an open descriptor: still the journal's file?
     const auto same = [&](int fd) {
         diskio::Facts now;
         return fd >= 0 && diskio::factsOf(fd, &now) == 0 && now.device == header.device && now.inode == header.inode;
     };
-    bool changed = false;
+    // A journal of this file means that a save of it did not finish, even
+    // where it stopped before the first byte changed.
+    Recovery found = ours ? Recovery::NotNeeded : Recovery::None;
     diskio::Descriptor reading{valid ? diskio::openForReading(path, false) : -1};
     if (same(reading.fd) && !sameContent(journal.fd, header.length, reading.fd, header.size)) {
         diskio::Descriptor file{diskio::openForUpdate(path)};
@@ -189,11 +193,11 @@ bool recoverFrom(const QString &fileName, const QString &path, const diskio::Fac
         if (!restored)
             fail("Cannot write file", fileName,
                  QLatin1String(JournalPending) + QLatin1String(" (") + diskio::reason(errno) + QLatin1Char(')'));
-        changed = true;
+        found = Recovery::Restored;
     }
     diskio::removeFile(journalPath);
     diskio::syncFolder(journalPath);
-    return changed;
+    return found;
 }
 
 } // namespace
@@ -300,20 +304,20 @@ bool hasJournal(const QString &path)
     return diskio::factsOf(path, &facts) == 0 && ownJournal(stateName(facts));
 }
 
-bool recoverJournal(const QString &fileName)
+Recovery recoverJournal(const QString &fileName)
 {
     const QString path = resolved(fileName);
     diskio::Facts facts;
     if (path.isEmpty() || diskio::factsOf(path, &facts) != 0 || facts.kind != diskio::Facts::Regular)
-        return false;
+        return Recovery::None;
     const QString other = stateName(facts);
-    bool changed = recoverFrom(fileName, path, facts, besideName(path));
-    if (!other.isEmpty() && recoverFrom(fileName, path, facts, other))
-        changed = true;
+    Recovery found = recoverFrom(fileName, path, facts, besideName(path));
+    if (!other.isEmpty())
+        found = qMax(found, recoverFrom(fileName, path, facts, other));
     diskio::Facts folder;
     if (!other.isEmpty() && diskio::factsOf(folderOf(other), &folder) == 0)
         diskio::removeTemporaries(other);
-    return changed;
+    return found;
 }
 
 } // namespace corvisel

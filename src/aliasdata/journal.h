@@ -54,9 +54,17 @@ private:
 // True when a journal of the file at `path` is waiting to be put back.
 bool hasJournal(const QString &path);
 
+// What a load found of a save that stopped in the middle of writing a
+// file in place.
+enum class Recovery {
+    None,      // no journal of the file
+    NotNeeded, // its journal, left before the file changed: it is as it was
+    Restored,  // its journal, whose old content was put back
+};
+
 // Before a load: when a save stopped in the middle of writing the file
 // named `fileName` in place, puts its old content back from the journal.
-// True when it changed the file; throws FileError when it could not.
-bool recoverJournal(const QString &fileName);
+// Throws FileError when it could not.
+Recovery recoverJournal(const QString &fileName);
 
 } // namespace corvisel

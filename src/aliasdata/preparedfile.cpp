@@ -196,8 +196,10 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
     // write: a file the user made read-only stays untouched even for a user
     // whom the system lets write anything. A file the user cannot read was
     // never loaded: replacing it would lose what it holds.
-    if (!t.facts.ownerWritable || !diskio::mayReadAndWrite(t.path))
+    if (!t.facts.ownerWritable)
         failErrno("Cannot create file", fileName, EACCES);
+    if (diskio::mayReadAndWrite(t.path) != 0)
+        failErrno("Cannot create file", fileName, errno);
     if (diskio::mayReplace(t.path) != 0) {
         if (errno == EBUSY)
             fail("Cannot write file", fileName, toUi(texts::fileInUse(language)));

@@ -212,9 +212,26 @@ bool TFormAliases::FileHost::confirmOverwrite(const QStringList &fileNames)
            == MessageBox::Yes;
 }
 
+namespace {
+
+QList<Text> textsOf(const QStringList &names)
+{
+    QList<Text> texts;
+    for (const QString &name : names)
+        texts << fromUi(name);
+    return texts;
+}
+
+} // namespace
+
 void TFormAliases::filesRestored(const QStringList &fileNames)
 {
-    MessageBox::plain(texts::filesRestored(settings().languageCode, fromUi(fileNames.join(QStringLiteral(", ")))));
+    MessageBox::plain(texts::filesRestored(settings().languageCode, textsOf(fileNames)));
+}
+
+void TFormAliases::savesNotFinished(const QStringList &fileNames)
+{
+    MessageBox::plain(texts::savesNotFinished(settings().languageCode, textsOf(fileNames)));
 }
 
 void TFormAliases::commitGridEdit()

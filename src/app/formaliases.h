@@ -97,6 +97,7 @@ private:
         void saveProgress(qint64 done, qint64 total) override { m_window.saveProgress(done, total); }
         void stillLoading() override { m_window.stillLoading(); }
         void filesRestored(const QStringList &fileNames) override { m_window.filesRestored(fileNames); }
+        void savesNotFinished(const QStringList &fileNames) override { m_window.savesNotFinished(fileNames); }
 
     private:
         TFormAliases &m_window;
@@ -110,6 +111,7 @@ private:
     void saveProgress(qint64 done, qint64 total);
     void stillLoading();
     void filesRestored(const QStringList &fileNames);
+    void savesNotFinished(const QStringList &fileNames);
 
     void createControls();
     // The skin button's caption: the current skin's name.

@@ -38,6 +38,9 @@ enum Id {
     VersionFieldName,
     GridRowName,
     FilesRestored,
+    BothFilesRestored,
+    SaveNotFinished,
+    BothSavesNotFinished,
     FileInUse,
     // The same in every language.
     GuestAlreadyListed,
@@ -113,6 +116,18 @@ constexpr Row Rows[] = {
     {FilesRestored, "O arquivo %1 ficou incompleto numa gravação interrompida e voltou a ser como era antes dela",
      "El archivo %1 quedó incompleto en una grabación interrumpida y volvió a ser como era antes de ella",
      "The file %1 was left half written by a save that stopped in the middle, and is back as it was before that save"},
+    {BothFilesRestored,
+     "Os arquivos %1 e %2 ficaram incompletos numa gravação interrompida e voltaram a ser como eram antes dela",
+     "Los archivos %1 y %2 quedaron incompletos en una grabación interrumpida y volvieron a ser como eran antes de "
+     "ella",
+     "The files %1 and %2 were left half written by a save that stopped in the middle, and are back as they were "
+     "before that save"},
+    {SaveNotFinished, "A última gravação do arquivo %1 não terminou; ele está como era antes dela",
+     "La última grabación del archivo %1 no terminó; está como era antes de ella",
+     "The last save of the file %1 did not finish; it is as it was before that save"},
+    {BothSavesNotFinished, "A última gravação dos arquivos %1 e %2 não terminou; eles estão como eram antes dela",
+     "La última grabación de los archivos %1 y %2 no terminó; están como eran antes de ella",
+     "The last save of the files %1 and %2 did not finish; they are as they were before that save"},
     {FileInUse, "Outro programa está com ele aberto sem compartilhá-lo; feche-o e grave de novo",
      "Otro programa lo tiene abierto sin compartirlo; ciérrelo y grabe de nuevo",
      "Another program has it open without sharing it; close it and press Save again"},
@@ -229,9 +244,17 @@ Text savingProgress(LanguageCode code) { return text(SavingProgress, code); }
 Text languageGroupName(LanguageCode code) { return text(LanguageGroupName, code); }
 Text versionFieldName(LanguageCode code) { return text(VersionFieldName, code); }
 Text gridRowName(LanguageCode code, int gridRow) { return withPieces(text(GridRowName, code), Text::number(gridRow)); }
-Text filesRestored(LanguageCode code, const Text &fileNames)
+Text filesRestored(LanguageCode code, const QList<Text> &fileNames)
 {
-    return withPieces(text(FilesRestored, code), fileNames);
+    if (fileNames.size() == 2)
+        return withPieces(text(BothFilesRestored, code), fileNames[0], fileNames[1]);
+    return withPieces(text(FilesRestored, code), fileNames.value(0));
+}
+Text savesNotFinished(LanguageCode code, const QList<Text> &fileNames)
+{
+    if (fileNames.size() == 2)
+        return withPieces(text(BothSavesNotFinished, code), fileNames[0], fileNames[1]);
+    return withPieces(text(SaveNotFinished, code), fileNames.value(0));
 }
 Text fileInUse(LanguageCode code) { return text(FileInUse, code); }
 

@@ -3,6 +3,8 @@
 // the fixed captions the windows are created with, which their forms
 // (app/*.ui) hold. Texts are Windows-1252 bytes (see text.h).
 
+#include <QList>
+
 #include "texts/text.h"
 
 namespace corvisel {
@@ -56,8 +58,11 @@ Text hiddenLinesNotice(LanguageCode code, const Text &fileName);
 // The label of a long save's progress bar.
 Text savingProgress(LanguageCode code);
 // Said at start-up when a save that stopped in the middle had left these
-// files half written and their old content was put back.
-Text filesRestored(LanguageCode code, const Text &fileNames);
+// files (one, or both) half written and their old content was put back.
+Text filesRestored(LanguageCode code, const QList<Text> &fileNames);
+// Said at start-up when a save of these files (one, or both) stopped before
+// it changed them: they are as they were, but the save did not finish.
+Text savesNotFinished(LanguageCode code, const QList<Text> &fileNames);
 // Why a save refused a file: another program (an editor, a virus scanner)
 // held it open without sharing it for longer than a moment.
 Text fileInUse(LanguageCode code);

@@ -39,6 +39,7 @@ public:
     }
 
     void filesRestored(const QStringList &fileNames) override { restored << fileNames; }
+    void savesNotFinished(const QStringList &fileNames) override { unfinished << fileNames; }
 
     int count(const QString &prefix) const
     {
@@ -53,7 +54,8 @@ public:
     std::function<bool(qint32)> failingSkin; // which skin indexes throw
     QStringList overwriteAsked;              // files a save asked about
     bool overwriteAnswer = true;
-    QStringList restored; // files the load put back from a journal
+    QStringList restored;   // files the load put back from a journal
+    QStringList unfinished; // files whose journal the load found with nothing to put back
 
 private:
     Settings &m_settings;

@@ -506,6 +506,7 @@ private slots:
     void fileSizeLimit();
     void fullDisk_data();
     void fullDisk();
+    void readOnlyFileSystem();
     void leftoverBackupIsNoSecondName();
     void journalThatCannotBePutBackYet();
     void rollBackFailsToo();
@@ -731,9 +732,17 @@ void TestSaveFaults::killedAtEveryStep()
         const bool leftWhole = left == OldAliases || left == clean.aliases;
         const QByteArray leftSettings = ScratchFolder::read(SettingsFileName);
         const bool settingsWhole = leftSettings == OldSettings || leftSettings == clean.settings;
+        QStringList journalsLeft;
+        for (const char *name : {SettingsFileName, AliasFileName})
+            if (QFile::exists(QStringLiteral(".%1.corvisel.journal").arg(QLatin1String(name))))
+                journalsLeft << QString::fromLatin1(name);
 
-        // The next start loads the files as the killed save left them.
+        // The next start loads the files as the killed save left them, and
+        // says that the save did not finish wherever it left a journal.
         Scene next(false);
+        for (const QString &name : journalsLeft)
+            QVERIFY2(next.host.restored.contains(name) || next.host.unfinished.contains(name),
+                     qPrintable(where + ": nothing said of " + name));
         const QByteArray aliases = ScratchFolder::read(AliasFileName);
         const QByteArray settingsBytes = ScratchFolder::read(SettingsFileName);
         QVERIFY2(aliases == OldAliases || aliases == clean.aliases, qPrintable(where));
@@ -858,6 +867,37 @@ void TestSaveFaults::fullDisk()
 // A save killed between its second name of the old file and its rename
 // leaves that name behind: the next save removes it before it counts the
 // file's names, and replaces the file whole as it would any other.
+// The folder on a file system mounted read-only (a bind mount of its own,
+// in a private mount namespace of a child): Save names that reason, not
+// "Permission denied", and changes nothing.
+void TestSaveFaults::readOnlyFileSystem()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: a read-only bind mount in a private mount namespace");
+#else
+    if (geteuid() != 0)
+        QSKIP("a read-only mount needs root (unshare -m and mount)");
+    ScratchFolder::write(AliasFileName, OldAliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    const QByteArray got = inChild(20, [] {
+        const QByteArray here = QFile::encodeName(QDir::currentPath());
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(here.constData(), here.constData(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, here.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0
+            || ::chdir(here.constData()) != 0)
+            return QByteArray("no mount");
+        Scene scene(false);
+        return outcomeOf(scene.table, scene.settings, scene.host);
+    });
+    if (got == "no mount")
+        QSKIP("no mount namespace here (unshare -m refused)");
+    QCOMPARE(got, "refused: Cannot create file \"" + named(AliasFileName) + "\". Read-only file system");
+    QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+    QCOMPARE(folderEntries(), expectedEntries(0));
+#endif
+}
+
 void TestSaveFaults::leftoverBackupIsNoSecondName()
 {
     ScratchFolder::write(AliasFileName, OldAliases);

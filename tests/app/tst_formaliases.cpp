@@ -406,47 +406,94 @@ void TestFormAliases::failingLoadStillOpensTheWindow()
     QCOMPARE(w->changeState(), Unchanged);
 }
 
-// A save that stopped in the middle of writing aliases.txt in place (the
-// program killed, the computer stopped) left its journal: the start puts
-// the old content back before it loads, and says so in the language of
-// meuip.txt.
+// A save that stopped in the middle of writing aliases.txt (or both files)
+// in place (the program killed, the computer stopped) left its journal:
+// the start puts the old content back before it loads, and says so once,
+// for one file or for both, in the language of meuip.txt. One that stopped
+// before it changed a byte is said too: that save did not finish.
 void TestFormAliases::interruptedSaveIsPutBackAtStart_data()
 {
     QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<bool>("both");
     QTest::addColumn<QString>("box");
-    QTest::newRow("pt") << QByteArray("1")
+    QTest::addColumn<bool>("torn"); // the file's bytes changed before the stop
+    QTest::newRow("pt, stopped before a byte changed")
+        << QByteArray("1") << false
+        << ui("plain|Corvisel|A última gravação do arquivo aliases.txt não terminou; ele está como era antes dela")
+        << false;
+    QTest::newRow("es, stopped before a byte changed")
+        << QByteArray("2") << false
+        << ui("plain|Corvisel|La última grabación del archivo aliases.txt no terminó; está como era antes de ella")
+        << false;
+    QTest::newRow("en, stopped before a byte changed")
+        << QByteArray("3") << false
+        << ui("plain|Corvisel|The last save of the file aliases.txt did not finish; it is as it was before that save")
+        << false;
+    QTest::newRow("pt") << QByteArray("1") << false
                         << ui("plain|Corvisel|O arquivo aliases.txt ficou incompleto numa gravação interrompida e "
-                              "voltou a ser como era antes dela");
-    QTest::newRow("es") << QByteArray("2")
+                              "voltou a ser como era antes dela")
+                        << true;
+    QTest::newRow("es") << QByteArray("2") << false
                         << ui("plain|Corvisel|El archivo aliases.txt quedó incompleto en una grabación "
-                              "interrumpida y volvió a ser como era antes de ella");
-    QTest::newRow("en") << QByteArray("3")
+                              "interrumpida y volvió a ser como era antes de ella")
+                        << true;
+    QTest::newRow("en") << QByteArray("3") << false
                         << ui("plain|Corvisel|The file aliases.txt was left half written by a save that stopped "
-                              "in the middle, and is back as it was before that save");
+                              "in the middle, and is back as it was before that save")
+                        << true;
+    QTest::newRow("pt, both files")
+        << QByteArray("1") << true
+        << ui("plain|Corvisel|Os arquivos meuip.txt e aliases.txt ficaram incompletos numa gravação interrompida e "
+              "voltaram a ser como eram antes dela")
+        << true;
+    QTest::newRow("es, both files")
+        << QByteArray("2") << true
+        << ui("plain|Corvisel|Los archivos meuip.txt y aliases.txt quedaron incompletos en una grabación "
+              "interrumpida y volvieron a ser como eran antes de ella")
+        << true;
+    QTest::newRow("en, both files")
+        << QByteArray("3") << true
+        << ui("plain|Corvisel|The files meuip.txt and aliases.txt were left half written by a save that stopped in "
+              "the middle, and are back as they were before that save")
+        << true;
 }
 
 void TestFormAliases::interruptedSaveIsPutBackAtStart()
 {
-#ifdef _WIN32
-    QSKIP("the journal names the file by its POSIX device and inode here");
-#else
     QFETCH(QByteArray, language);
+    QFETCH(bool, both);
     QFETCH(QString, box);
-    f->write("meuip.txt", "5.12.34.56\r\n" + language + "\r\n");
+    QFETCH(bool, torn);
+    // A journal as a stopped save leaves it: the file's identity, the old
+    // size and the old bytes.
+    const auto journal = [](const char *name, const QByteArray &old) {
+        diskio::Facts file;
+        QCOMPARE(diskio::factsOf(QString::fromLatin1(name), &file), 0);
+        AppFixture::write(QStringLiteral(".%1.corvisel.journal").arg(QLatin1String(name)),
+                          "corvisel journal 1\n" + QByteArray::number(file.device) + ' '
+                              + QByteArray::number(file.inode) + ' ' + QByteArray::number(old.size()) + '\n' + old);
+    };
+    const QByteArray oldSettings = "5.12.34.56\r\n" + language + "\r\n";
+    if (both) {
+        f->write("meuip.txt", "5.99.99.99\r\n7\r\n"); // half written
+        journal("meuip.txt", oldSettings);
+    } else {
+        f->write("meuip.txt", oldSettings);
+    }
     const QByteArray old("5.7.7.7 5.12.34.1\r\n5.8.8.8 5.12.34.2\r\n");
-    f->write("aliases.txt", "5.9.9.9 5.12.34.3\r\n5.8.8.8 5.12.34.2\r\n"); // a new row written over the first
-    struct stat st {};
-    QCOMPARE(::stat("aliases.txt", &st), 0);
-    f->write(".aliases.txt.corvisel.journal", "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
-                                                  + QByteArray::number(quint64(st.st_ino)) + ' '
-                                                  + QByteArray::number(old.size()) + '\n' + old);
+    if (torn)
+        f->write("aliases.txt", "5.9.9.9 5.12.34.3\r\n5.8.8.8 5.12.34.2\r\n"); // a new row written over the first
+    else
+        f->write("aliases.txt", old);
+    journal("aliases.txt", old);
     TFormAliases *w = f->start();
     QCOMPARE(f->boxes(), QStringList{box});
     QCOMPARE(AppFixture::read("aliases.txt"), old);
+    QCOMPARE(AppFixture::read("meuip.txt"), oldSettings);
     QCOMPARE(w->aliasTable().guest(1), Text("5.7.7.7"));
     QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
     QVERIFY(!QFile::exists(QStringLiteral(".aliases.txt.corvisel.journal")));
-#endif
+    QVERIFY(!QFile::exists(QStringLiteral(".meuip.txt.corvisel.journal")));
 }
 
 void TestFormAliases::detection_data()
