@@ -1,6 +1,8 @@
 #pragma once
 // Adding a guest: the lowest free host number from 1 to 250 in the local
-// subnet becomes the guest's destination, in the first row without one.
+// subnet becomes the guest's destination, in the first row without one. The
+// destinations and guests of the lines kept past the rows count as the
+// rows' do.
 
 #include "aliasdata/aliastable.h"
 #include "texts/texts.h"

@@ -60,6 +60,8 @@ private slots:
     void addGuest_data();
     void addGuest();
     void exhaustedSearch();
+    void linesPastTheRowsCount_data();
+    void linesPastTheRowsCount();
     void messages_data();
     void messages();
     void messageForEveryOutcome();
@@ -167,7 +169,8 @@ void TestAllocation::addGuest()
 
 // The local address and 99 destinations block at most 100 host numbers, so
 // the search always finds one by 101 and the exhaustion message cannot come
-// from a real table (its text is checked in messages()). The search does go
+// from the rows alone (only lines kept past them can take the rest; its
+// text is checked in messages()). The search does go
 // past 99, and a full table refuses the guest without writing.
 void TestAllocation::exhaustedSearch()
 {
@@ -184,6 +187,57 @@ void TestAllocation::exhaustedSearch()
         full.setDestination(n - 1, "5.12.34." + QByteArray::number(n));
     QCOMPARE(corvisel::addGuest(full, "x", "5.12.34.1").outcome, AddOutcome::NoFreeRow);
     QCOMPARE(full.guest(99), Text());
+}
+
+// The lines of aliases.txt past the 99th are kept and written back, so
+// their destinations are taken and their guests listed: no two guests ever
+// share a destination, nor is a guest listed twice.
+void TestAllocation::linesPastTheRowsCount_data()
+{
+    QTest::addColumn<QByteArray>("kept"); // the lines past the rows, as read
+    QTest::addColumn<QByteArray>("guestField");
+    QTest::addColumn<AddOutcome>("outcome");
+    QTest::addColumn<QByteArray>("destination");
+    QTest::newRow("a destination on line 100")
+        << QByteArray("5.9.9.9 5.12.34.1\r\n") << QByteArray("5.7.7.7") << AddOutcome::Added << QByteArray("5.12.34.2");
+    QTest::newRow("spaces, tabs, no last line end")
+        << QByteArray("x 5.12.34.2\r\ny   \t5.12.34.1 \r\nz\t 5.12.34.3") << QByteArray("5.7.7.7") << AddOutcome::Added
+        << QByteArray("5.12.34.4");
+    QTest::newRow("a line without a space is a destination")
+        << QByteArray("5.12.34.1\r\n") << QByteArray("5.7.7.7") << AddOutcome::Added << QByteArray("5.12.34.2");
+    QTest::newRow("blank lines take nothing")
+        << QByteArray("\r\n \r\n\r\n") << QByteArray("5.7.7.7") << AddOutcome::Added << QByteArray("5.12.34.1");
+    QTest::newRow("a long line takes nothing") << QByteArray(100000, 'n') + " 5.12.34.1x\r\n"
+                                               << QByteArray("5.7.7.7") << AddOutcome::Added << QByteArray("5.12.34.1");
+    QTest::newRow("the guest on a kept line") << QByteArray("a 5.12.34.9\r\n5.7.7.7 5.12.34.1\r\n")
+                                              << QByteArray(" 5.7.7.7") << AddOutcome::AlreadyListed << QByteArray();
+    QTest::newRow("a kept line's guest takes no destination")
+        << QByteArray("5.12.34.1 5.7.7.7\r\n") << QByteArray("5.7.7.7") << AddOutcome::Added << QByteArray("5.12.34.1");
+}
+
+void TestAllocation::linesPastTheRowsCount()
+{
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, guestField);
+    QFETCH(AddOutcome, outcome);
+    QFETCH(QByteArray, destination);
+    // A free first row, the rest of the rows full up to .99 but for .1 to
+    // .4, which only the kept lines may take.
+    Rows rows{"-"};
+    for (int n = 5; n <= 99; ++n)
+        rows << "g" + QByteArray::number(n) + "|5.12.34." + QByteArray::number(n);
+    AliasTable table = makeTable(rows);
+    table.setHiddenLines(kept);
+    const AddResult result = corvisel::addGuest(table, guestField, "5.12.34.100");
+    QCOMPARE(result.outcome, outcome);
+    if (outcome == AddOutcome::Added) {
+        QCOMPARE(result.destination, destination);
+        QCOMPARE(result.row, 1);
+        QCOMPARE(table.destination(1), destination);
+    } else {
+        QCOMPARE(table.guest(1), Text());
+    }
+    QCOMPARE(table.hiddenLines(), kept);
 }
 
 void TestAllocation::messages_data()
