@@ -159,7 +159,7 @@ class Events:
     def on_event(self, event):
         source = event.source
         try:
-            entry = (source.getRole(), source.name, states(source))
+            entry = (source.getRole(), source.name, states(source), source)
         except GLib.GError:
             return
         if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
@@ -330,7 +330,10 @@ def expected(function, text, boundary, offset):
     """What a reader gets for function ("at", "before", "after") at offset:
     the piece that holds offset (the last one at the end of the text, no
     character there), the one before it or the one after it; the empty text
-    at -1 where there is none."""
+    at -1 where there is none. The empty text is one empty piece, but no
+    character."""
+    if not text:  # no character; one empty word, sentence, line
+        return ("", 0, 0) if function == "at" and boundary != "char" and offset == 0 else NONE
     parts = pieces(text, boundary)
     length = len(text)
     if not parts or offset < 0 or offset > length:
@@ -404,17 +407,25 @@ def check_texts_of(window, t, where):
     return found
 
 
-def check_editor(frame, lang, t):
-    """The table's editor, opened on the first row with F2."""
-    table = find(frame, pyatspi.ROLE_TABLE, lang["heading"])
-    table.queryComponent().grabFocus()
+def check_editor(events, frame, lang, t):
+    """The table's editor, opened with F2 on the first row, reached with Tab
+    from Save (where the Tab order left the focus)."""
+    steps = [
+        (pyatspi.ROLE_PUSH_BUTTON, lang["exit"]),
+        (pyatspi.ROLE_TEXT, lang["local"]),
+        (pyatspi.ROLE_PUSH_BUTTON, "Ok"),
+        (pyatspi.ROLE_TEXT, lang["guest"]),
+        (pyatspi.ROLE_PUSH_BUTTON, lang["about"]),
+        (pyatspi.ROLE_TABLE_CELL, lang["row"] + " 1: 5.9.9.9"),
+    ]
+    for role, name in steps:
+        got = events.next_focus("Tab", role, name)
+    check(got is not None and got[:2] == steps[-1], "%s: Tab reaches the cell %r" % (t, steps[-1][1]))
     name = "%s, %s 1" % (lang["heading"], lang["row"])
-
-    def editor():
-        key("F2")
-        return wait_for(lambda: find(frame, pyatspi.ROLE_TEXT, name), 2.0)
-    found = wait_for(editor, EVENT_LIMIT, poll=0.2)
-    if check(found is not None, "%s: F2 on the table opens its editor %r" % (t, name)):
+    got = events.next_focus("F2", pyatspi.ROLE_TEXT, name)
+    if check(got is not None and got[:2] == (pyatspi.ROLE_TEXT, name),
+             "%s: F2 on the table opens its editor %r (got %s)" % (t, name, got and got[1])):
+        found = got[3]
         check_text_queries(found, t, "the table's editor")
         key("Escape")
     # The focus back on Save, where the Tab order left it.
@@ -497,7 +508,7 @@ def run_checks(process, code, events):
     check([obj.name for obj in texts] == [lang["local"], lang["guest"]],
           "%s: the main window's texts are the two address fields (%s)" % (t, [describe(obj) for obj in texts]))
     check_tab_order(events, frame, lang, t)
-    check_editor(frame, lang, t)
+    check_editor(events, frame, lang, t)
     check_about_box(app, frame, lang, t)
     now = check_flags(events, frame, lang, t)
     # Still answering, and Exit closes it (nothing unsaved: no question).
