@@ -1,11 +1,14 @@
 #include "controls/accessible.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include "controls/img_h.h"
@@ -20,6 +23,35 @@ const char RoleProperty[] = "corvisel_accessibleRole";
 const char TargetProperty[] = "corvisel_accessibleTarget";
 const char GroupProperty[] = "corvisel_accessibleGroup";
 const char WindowProperty[] = "corvisel_accessibleWindow";
+
+// Where text is cut into pieces for boundary: 0, the cuts between pieces and
+// the length, in order. The finder is only asked whether each position is a
+// cut, never moved from cut to cut (moving it is what hangs at the end).
+QList<int> cutsOf(const QString &text, QAccessible::TextBoundaryType boundary)
+{
+    const int length = int(text.size());
+    QList<int> cuts{0};
+    if (boundary == QAccessible::CharBoundary || boundary == QAccessible::WordBoundary) {
+        const bool word = boundary == QAccessible::WordBoundary;
+        QTextBoundaryFinder finder(word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme, text);
+        for (int i = 1; i < length; ++i) {
+            finder.setPosition(i);
+            // A word's start or end; between two pieces that are not words
+            // (a space, a bracket) there is no cut.
+            if (word ? bool(finder.boundaryReasons()
+                            & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem))
+                     : finder.isAtBoundary())
+                cuts << i;
+        }
+    } else if (boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary) {
+        for (int i = 1; i < length; ++i)
+            if (text.at(i - 1) == QLatin1Char('\n'))
+                cuts << i;
+    }
+    if (length > 0)
+        cuts << length;
+    return cuts;
+}
 
 Tpgc *groupOf(const QWidget *widget)
 {
@@ -246,27 +278,25 @@ public:
     }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        // The field's whole text has one font and colour: one run, which
+        // holds every offset. (An empty run makes readers stop short.)
+        Q_UNUSED(offset);
+        *startOffset = 0;
+        *endOffset = characterCount();
         return QString();
     }
 
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        if (type == QAccessible::SentenceBoundary)
-            return noText(start, end); // one sentence: none before it
-        return QAccessibleTextInterface::textBeforeOffset(atCursor(offset), type, start, end);
+        return answer(offset, type, Near::Before, start, end);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        if (type == QAccessible::SentenceBoundary)
-            return noText(start, end); // one sentence: none after it
-        return QAccessibleTextInterface::textAfterOffset(atCursor(offset), type, start, end);
+        return answer(offset, type, Near::After, start, end);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        if (type == QAccessible::SentenceBoundary)
-            return wholeText(start, end);
-        return QAccessibleTextInterface::textAtOffset(atCursor(offset), type, start, end);
+        return answer(offset, type, Near::At, start, end);
     }
 
     // QAccessibleEditableTextInterface
@@ -295,16 +325,12 @@ private:
         }
     }
     int atCursor(int offset) const { return offset == -2 ? edit()->cursorPosition() : offset; }
-    QString wholeText(int *start, int *end) const
+    QString answer(int offset, QAccessible::TextBoundaryType type, Near near, int *start, int *end) const
     {
-        *start = 0;
-        *end = characterCount();
-        return shown();
-    }
-    static QString noText(int *start, int *end)
-    {
-        *start = *end = -1;
-        return QString();
+        const TextPiece piece = textPiece(shown(), atCursor(offset), type, near);
+        *start = piece.start;
+        *end = piece.end;
+        return piece.text;
     }
 };
 
@@ -361,6 +387,32 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 }
 
 } // namespace
+
+TextPiece textPiece(const QString &text, int offset, QAccessible::TextBoundaryType boundary, Near near)
+{
+    const int length = int(text.size());
+    if (offset == -1)
+        offset = length;
+    if (offset < 0 || offset > length)
+        return {};
+    if (text.isEmpty()) // no character; one empty word, sentence, line
+        return near == Near::At && boundary != QAccessible::CharBoundary ? TextPiece{QString(), 0, 0} : TextPiece{};
+    if (boundary == QAccessible::NoBoundary)
+        return near == Near::At ? TextPiece{text, 0, length} : TextPiece{};
+    const QList<int> cuts = cutsOf(text, boundary);
+    const int pieces = int(cuts.size()) - 1;
+    // The piece that holds offset; at the end of the text, one past the last.
+    int index = int(std::upper_bound(cuts.begin(), cuts.end(), offset) - cuts.begin()) - 1;
+    if (near == Near::Before)
+        --index;
+    else if (near == Near::After)
+        ++index;
+    else if (offset == length)
+        index = boundary == QAccessible::CharBoundary ? -1 : pieces - 1;
+    if (index < 0 || index >= pieces)
+        return {};
+    return {text.mid(cuts[index], cuts[index + 1] - cuts[index]), cuts[index], cuts[index + 1]};
+}
 
 void install()
 {

@@ -7,10 +7,12 @@
 // - a page control with choices (the flags) reads as a named group of radio
 //   buttons, the choice in force checked and the marked one focused while
 //   the control has the focus; its tab row and pages stay out of the tree;
-// - every one-line text field answers the reader's text queries itself: Qt
-//   6.4's own answer to a sentence query at the end of a text never returns
-//   (its QTextBoundaryFinder loops), so sentences are answered as the whole
-//   text, which a one-line field is.
+// - every one-line text field answers the reader's text queries itself
+//   (textPiece below), for every boundary: Qt 6.4's own answer to a word or
+//   sentence query at the end of a text never returns (it steps its
+//   QTextBoundaryFinder past the end and waits there for ever); and tells
+//   its whole text as one run of attributes, where Qt tells an empty run
+//   that readers then cut the text at.
 
 #include <QAccessible>
 #include <QString>
@@ -23,6 +25,29 @@ namespace corvisel {
 class Tpgc;
 
 namespace accessible {
+
+// A piece of a text: its characters and where they start and end; none is
+// the empty text from -1 to -1.
+struct TextPiece {
+    QString text;
+    int start = -1;
+    int end = -1;
+};
+
+enum class Near { Before, At, After };
+
+// The piece of a one-line text a reader asks for with boundary: the one that
+// holds offset, or the one before or after that one, as Qt's text interface
+// defines them. The text is cut into pieces that cover it: a character (a
+// grapheme) each; the words and what stands between two words (Unicode's
+// word rules, as Qt finds them: "5.12.34.56" and "1.0" are one word each);
+// and, the text being one line, one sentence, one line, one paragraph.
+// Offset -1 is the end of the text. At the end of the text there is no
+// character, and the piece at it is the last one; NoBoundary has the whole
+// text at every offset and nothing before or after. The empty text has no
+// character and is one empty piece for every other boundary (0 to 0), with
+// nothing before or after it. Past either end there is none.
+TextPiece textPiece(const QString &text, int offset, QAccessible::TextBoundaryType boundary, Near near);
 
 // Puts the library's interfaces in place; once is enough, more is harmless.
 void install();

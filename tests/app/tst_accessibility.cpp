@@ -22,6 +22,7 @@
 
 #include "app/artwork.h"
 #include "appfixture.h"
+#include "controls/accessible.h"
 #include "controls/btn_h.h"
 #include "controls/img_h.h"
 #include "controls/lbl_h.h"
@@ -130,6 +131,10 @@ private slots:
     void aboutBoxVersionAndAddress();
     void sentenceQueryReturns_data();
     void sentenceQueryReturns();
+    void textPieces_data();
+    void textPieces();
+    void fieldsAnswerEveryQuery_data();
+    void fieldsAnswerEveryQuery();
 };
 
 void TestAccessibility::languagesByKeyboard()
@@ -608,6 +613,191 @@ void TestAccessibility::sentenceQueryReturns()
         QCOMPARE(t->textAtOffset(0, QAccessible::CharBoundary, &start, &end), text.left(1));
         QCOMPARE(t->characterCount(), length);
         QCOMPARE(t->text(0, length), text);
+    }
+}
+
+void TestAccessibility::textPieces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("near");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const int charB = QAccessible::CharBoundary;
+    const int word = QAccessible::WordBoundary;
+    const int sentence = QAccessible::SentenceBoundary;
+    const int line = QAccessible::LineBoundary;
+    const int paragraph = QAccessible::ParagraphBoundary;
+    const int whole = QAccessible::NoBoundary;
+    const int before = int(accessible::Near::Before);
+    const int at = int(accessible::Near::At);
+    const int after = int(accessible::Near::After);
+    const QString none;
+    const QString address = QStringLiteral("5.12.34.56");
+    const QString aliases = QStringLiteral("5.9.9.9 5.12.34.1");
+    const QString twoSentences = QStringLiteral("Corvisel. Version 1.0 (Freeware)");
+    const QString cell = QStringLiteral("Row 1: 5.9.9.9");
+    const QString version = ui("Corvisel versão 1.0 (Freeware)");
+    // The empty text has no character, and is one empty word, sentence, line.
+    QTest::newRow("empty, char at 0") << QString() << 0 << charB << at << none << -1 << -1;
+    QTest::newRow("empty, word at 0") << QString() << 0 << word << at << none << 0 << 0;
+    QTest::newRow("empty, word at the end") << QString() << -1 << word << at << none << 0 << 0;
+    QTest::newRow("empty, sentence at 0") << QString() << 0 << sentence << at << none << 0 << 0;
+    QTest::newRow("empty, line at 0") << QString() << 0 << line << at << none << 0 << 0;
+    QTest::newRow("empty, whole at 0") << QString() << 0 << whole << at << none << 0 << 0;
+    QTest::newRow("empty, word before 0") << QString() << 0 << word << before << none << -1 << -1;
+    QTest::newRow("empty, sentence after 0") << QString() << 0 << sentence << after << none << -1 << -1;
+    QTest::newRow("empty, word at 1") << QString() << 1 << word << at << none << -1 << -1;
+    // An address: one word (digits joined by dots), a character each.
+    QTest::newRow("address, char at 0") << address << 0 << charB << at << "5" << 0 << 1;
+    QTest::newRow("address, char before 0") << address << 0 << charB << before << none << -1 << -1;
+    QTest::newRow("address, char after 0") << address << 0 << charB << after << "." << 1 << 2;
+    QTest::newRow("address, char at the end") << address << 10 << charB << at << none << -1 << -1;
+    QTest::newRow("address, char before the end") << address << 10 << charB << before << "6" << 9 << 10;
+    QTest::newRow("address, char after the end") << address << 10 << charB << after << none << -1 << -1;
+    QTest::newRow("address, char after the last") << address << 9 << charB << after << none << -1 << -1;
+    QTest::newRow("address, char at -1") << address << -1 << charB << at << none << -1 << -1;
+    QTest::newRow("address, word at 0") << address << 0 << word << at << address << 0 << 10;
+    QTest::newRow("address, word at a dot") << address << 4 << word << at << address << 0 << 10;
+    QTest::newRow("address, word at the end") << address << 10 << word << at << address << 0 << 10;
+    QTest::newRow("address, word at -1") << address << -1 << word << at << address << 0 << 10;
+    QTest::newRow("address, word before the end") << address << 10 << word << before << address << 0 << 10;
+    QTest::newRow("address, word before 5") << address << 5 << word << before << none << -1 << -1;
+    QTest::newRow("address, word after 0") << address << 0 << word << after << none << -1 << -1;
+    QTest::newRow("address, sentence at the end") << address << 10 << sentence << at << address << 0 << 10;
+    QTest::newRow("address, sentence before 5") << address << 5 << sentence << before << none << -1 << -1;
+    QTest::newRow("address, sentence before the end") << address << 10 << sentence << before << address << 0 << 10;
+    QTest::newRow("address, sentence after 0") << address << 0 << sentence << after << none << -1 << -1;
+    QTest::newRow("address, line at the end") << address << 10 << line << at << address << 0 << 10;
+    QTest::newRow("address, line after 3") << address << 3 << line << after << none << -1 << -1;
+    QTest::newRow("address, paragraph at 3") << address << 3 << paragraph << at << address << 0 << 10;
+    QTest::newRow("address, whole at 3") << address << 3 << whole << at << address << 0 << 10;
+    QTest::newRow("address, whole at the end") << address << 10 << whole << at << address << 0 << 10;
+    QTest::newRow("address, whole before the end") << address << 10 << whole << before << none << -1 << -1;
+    QTest::newRow("address, whole after 0") << address << 0 << whole << after << none << -1 << -1;
+    // Past either end there is nothing.
+    QTest::newRow("address, char at 11") << address << 11 << charB << at << none << -1 << -1;
+    QTest::newRow("address, word at 11") << address << 11 << word << at << none << -1 << -1;
+    QTest::newRow("address, word before 11") << address << 11 << word << before << none << -1 << -1;
+    QTest::newRow("address, sentence at 11") << address << 11 << sentence << at << none << -1 << -1;
+    QTest::newRow("address, whole at 11") << address << 11 << whole << at << none << -1 << -1;
+    QTest::newRow("address, char at -3") << address << -3 << charB << at << none << -1 << -1;
+    QTest::newRow("address, word at -3") << address << -3 << word << at << none << -1 << -1;
+    // Two addresses, a space between: the space is a piece of its own.
+    QTest::newRow("aliases, word at 3") << aliases << 3 << word << at << "5.9.9.9" << 0 << 7;
+    QTest::newRow("aliases, word at the space") << aliases << 7 << word << at << " " << 7 << 8;
+    QTest::newRow("aliases, word before the space") << aliases << 7 << word << before << "5.9.9.9" << 0 << 7;
+    QTest::newRow("aliases, word after 3") << aliases << 3 << word << after << " " << 7 << 8;
+    QTest::newRow("aliases, word before 8") << aliases << 8 << word << before << " " << 7 << 8;
+    QTest::newRow("aliases, word after 8") << aliases << 8 << word << after << none << -1 << -1;
+    QTest::newRow("aliases, word at the end") << aliases << 17 << word << at << "5.12.34.1" << 8 << 17;
+    QTest::newRow("aliases, word before the end") << aliases << 17 << word << before << "5.12.34.1" << 8 << 17;
+    // A dot that ends a sentence parts words; one line is one sentence.
+    QTest::newRow("sentences, word at the dot") << twoSentences << 8 << word << at << ". " << 8 << 10;
+    QTest::newRow("sentences, word after the dot") << twoSentences << 9 << word << after << "Version" << 10 << 17;
+    QTest::newRow("sentences, word at 1.0") << twoSentences << 20 << word << at << "1.0" << 18 << 21;
+    QTest::newRow("sentences, word at the bracket") << twoSentences << 22 << word << at << " (" << 21 << 23;
+    QTest::newRow("sentences, word before the bracket")
+        << twoSentences << 31 << word << before << "Freeware" << 23 << 31;
+    QTest::newRow("sentences, word at the end") << twoSentences << 32 << word << at << ")" << 31 << 32;
+    QTest::newRow("sentences, sentence at the end") << twoSentences << 32 << sentence << at << twoSentences << 0 << 32;
+    QTest::newRow("sentences, sentence at 0") << twoSentences << 0 << sentence << at << twoSentences << 0 << 32;
+    QTest::newRow("sentences, sentence after 0") << twoSentences << 0 << sentence << after << none << -1 << -1;
+    // A table cell's name.
+    QTest::newRow("cell, word at 0") << cell << 0 << word << at << "Row" << 0 << 3;
+    QTest::newRow("cell, word at the colon") << cell << 5 << word << at << ": " << 5 << 7;
+    QTest::newRow("cell, word before 4") << cell << 4 << word << before << " " << 3 << 4;
+    QTest::newRow("cell, word after 4") << cell << 4 << word << after << ": " << 5 << 7;
+    QTest::newRow("cell, word at the end") << cell << 14 << word << at << "5.9.9.9" << 7 << 14;
+    QTest::newRow("cell, row number") << ui("Linha 2") << 7 << word << at << "2" << 6 << 7;
+    // The About box's version line, with a letter outside ASCII.
+    QTest::newRow("version, word in versão") << version << 12 << word << at << ui("versão") << 9 << 15;
+    QTest::newRow("version, char ã") << version << 13 << charB << at << ui("ã") << 13 << 14;
+    QTest::newRow("version, word after versão") << version << 9 << word << after << " " << 15 << 16;
+    QTest::newRow("version, word at the end") << version << 30 << word << at << ")" << 29 << 30;
+    // Lines, were a text to hold two.
+    QTest::newRow("two lines, line at 5") << "one\ntwo" << 5 << line << at << "two" << 4 << 7;
+    QTest::newRow("two lines, line before 5") << "one\ntwo" << 5 << line << before << "one\n" << 0 << 4;
+    QTest::newRow("two lines, line after 2") << "one\ntwo" << 2 << line << after << "two" << 4 << 7;
+    QTest::newRow("two lines, line at the end") << "one\ntwo" << 7 << line << at << "two" << 4 << 7;
+}
+
+void TestAccessibility::textPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(int, boundary);
+    QFETCH(int, near);
+    QFETCH(QString, piece);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    accessible::TextPiece got;
+    {
+        Watchdog watchdog("the text piece", std::chrono::seconds(20));
+        got = accessible::textPiece(text, offset, QAccessible::TextBoundaryType(boundary), accessible::Near(near));
+    }
+    QCOMPARE(got.text, piece);
+    QCOMPARE(got.start, start);
+    QCOMPARE(got.end, end);
+}
+
+void TestAccessibility::fieldsAnswerEveryQuery_data() { sentenceQueryReturns_data(); }
+
+void TestAccessibility::fieldsAnswerEveryQuery()
+{
+    // Every field answers every boundary before, at and after every offset
+    // (and the cursor's, -2) from its own text, promptly, and tells its text
+    // as one run of attributes.
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    TFormAliases *w = f->start();
+    QLineEdit *edit = nullptr;
+    if (field == QLatin1String("grid editor")) {
+        auto *grid = findControl<QTableView>(w, "StringGrid1");
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        grid->setFocus();
+        grid->edit(grid->model()->index(0, 0));
+        edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    } else {
+        QWidget *window = field == QLatin1String("mscVersao") ? static_cast<QWidget *>(FormSobre) : w;
+        edit = findControl<Tmsc>(window, qPrintable(field));
+    }
+    QVERIFY(edit);
+    edit->setText(text);
+    edit->setCursorPosition(int(text.size()) / 2);
+    QAccessibleTextInterface *t = reader(edit)->textInterface();
+    QVERIFY(t);
+    const int length = int(text.size());
+    const QAccessible::TextBoundaryType boundaries[] = {QAccessible::CharBoundary,     QAccessible::WordBoundary,
+                                                        QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                                                        QAccessible::LineBoundary,     QAccessible::NoBoundary};
+    Watchdog watchdog("the text queries", std::chrono::seconds(60));
+    for (QAccessible::TextBoundaryType boundary : boundaries) {
+        for (int offset = -2; offset <= length + 1; ++offset) {
+            const int asked = offset == -2 ? edit->cursorPosition() : offset;
+            const QString where = QStringLiteral("boundary %1 at %2").arg(int(boundary)).arg(offset);
+            int start = -7;
+            int end = -7;
+            accessible::TextPiece want = accessible::textPiece(text, asked, boundary, accessible::Near::At);
+            QCOMPARE(t->textAtOffset(offset, boundary, &start, &end), want.text);
+            QVERIFY2(start == want.start && end == want.end, qPrintable(where));
+            want = accessible::textPiece(text, asked, boundary, accessible::Near::Before);
+            QCOMPARE(t->textBeforeOffset(offset, boundary, &start, &end), want.text);
+            QVERIFY2(start == want.start && end == want.end, qPrintable(where));
+            want = accessible::textPiece(text, asked, boundary, accessible::Near::After);
+            QCOMPARE(t->textAfterOffset(offset, boundary, &start, &end), want.text);
+            QVERIFY2(start == want.start && end == want.end, qPrintable(where));
+        }
+    }
+    for (int offset = 0; offset < length; ++offset) {
+        int start = -7;
+        int end = -7;
+        t->attributes(offset, &start, &end);
+        QVERIFY2(start == 0 && end == length,
+                 qPrintable(QStringLiteral("the run at %1: %2 to %3").arg(offset).arg(start).arg(end)));
     }
 }
 

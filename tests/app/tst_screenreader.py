@@ -4,16 +4,21 @@
 Starts the program (the path is the first argument) in a scratch folder, once
 in each language, with Qt's accessibility bridge on, and talks to it over
 AT-SPI only (pyatspi): the tree's roles, names, states and actions, the focus
-events that Tab and the flags send, the About box, and a sentence query at
-the end of a field's text. Needs an X server with a window manager and a
-D-Bus session with at-spi2-core:
+events that Tab and the flags send, the About box, and every text query a
+reader can make on every text the program shows (the address fields, the
+table's editor, the About box's version line): each boundary before, at and
+after each offset, and the attribute run at each offset. Needs an X server
+with a window manager and a D-Bus session with at-spi2-core:
 
     tools/xrun dbus-run-session -- python3 tests/app/tst_screenreader.py PROGRAM
 
-Every wait is bounded; the bounds are generous for a busy machine.
+Every wait is bounded; the bounds are generous for a busy machine. Every
+call to the program is bounded too (QUERY_LIMIT): one that is not answered
+in time fails the test instead of hanging it.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,12 +26,15 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 PROGRAM = os.path.abspath(sys.argv[1])
 START_LIMIT = 60.0  # seconds for the program to show its window to readers
 EVENT_LIMIT = 15.0  # seconds for a key's focus or state event
 QUERY_LIMIT = 10.0  # seconds for one query
+# A call that gets no answer within QUERY_LIMIT ends with an error; the
+# program gets START_LIMIT to answer its first call.
+Atspi.set_timeout(int(QUERY_LIMIT * 1000), int(START_LIMIT * 1000))
 
 LANGUAGES = {
     1: {
@@ -151,7 +159,7 @@ class Events:
     def on_event(self, event):
         source = event.source
         try:
-            entry = (source.getRole(), source.name, states(source))
+            entry = (source.getRole(), source.name, states(source), source)
         except GLib.GError:
             return
         if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
@@ -284,23 +292,147 @@ class Hung(Exception):
     """The program stopped answering."""
 
 
-def check_sentence_query(obj, t, what):
-    text = obj.queryText()
-    length = text.characterCount
-    whole = text.getText(0, -1)
-    started = time.monotonic()
+# The boundaries a reader asks for, as AT-SPI names them.
+BOUNDARIES = [
+    ("char", pyatspi.TEXT_BOUNDARY_CHAR),
+    ("word start", pyatspi.TEXT_BOUNDARY_WORD_START),
+    ("word end", pyatspi.TEXT_BOUNDARY_WORD_END),
+    ("sentence start", pyatspi.TEXT_BOUNDARY_SENTENCE_START),
+    ("sentence end", pyatspi.TEXT_BOUNDARY_SENTENCE_END),
+    ("line start", pyatspi.TEXT_BOUNDARY_LINE_START),
+    ("line end", pyatspi.TEXT_BOUNDARY_LINE_END),
+]
+# A word as Qt (Unicode's word rules) finds it in the program's texts: letters
+# and digits, with a dot or an apostrophe between two of them ("1.0",
+# "5.12.34.56" are one word each).
+WORD = re.compile(r"[^\W_]+(?:[.'][^\W_]+)*")
+NONE = ("", -1, -1)
+
+
+def pieces(text, boundary):
+    """The text cut at the boundary, as (start, end) pairs that cover it: one
+    a character, the words and what stands between them, or, in a one-line
+    text, the whole text as its only sentence and line."""
+    if not text:
+        return []
+    if boundary == "char":
+        return [(i, i + 1) for i in range(len(text))]
+    if boundary.startswith("word"):
+        cuts = {0, len(text)}
+        for match in WORD.finditer(text):
+            cuts |= {match.start(), match.end()}
+        cuts = sorted(cuts)
+        return list(zip(cuts, cuts[1:]))
+    return [(0, len(text))]
+
+
+def expected(function, text, boundary, offset):
+    """What a reader gets for function ("at", "before", "after") at offset:
+    the piece that holds offset (the last one at the end of the text, no
+    character there), the one before it or the one after it; the empty text
+    at -1 where there is none. The empty text is one empty piece, but no
+    character."""
+    if not text:  # no character; one empty word, sentence, line
+        return ("", 0, 0) if function == "at" and boundary != "char" and offset == 0 else NONE
+    parts = pieces(text, boundary)
+    length = len(text)
+    if not parts or offset < 0 or offset > length:
+        return NONE
+    index = len(parts) if offset == length else next(i for i, (s, e) in enumerate(parts) if s <= offset < e)
+    if function == "at":
+        if offset == length:
+            index = -1 if boundary == "char" else len(parts) - 1
+    elif function == "before":
+        index -= 1
+    else:
+        index = index + 1 if offset < length else -1
+    if index < 0 or index >= len(parts):
+        return NONE
+    start, end = parts[index]
+    return (text[start:end], start, end)
+
+
+def alive(text):
+    """Whether the program still answers (a call not answered from a cache)."""
     try:
-        got = tuple(text.getTextAtOffset(length, pyatspi.TEXT_BOUNDARY_SENTENCE_START))
-    except GLib.GError as error:
-        got = ("<no answer: %s>" % error.message, -1, -1)
-    took = time.monotonic() - started
-    if not check(got == (whole, 0, length) and took < QUERY_LIMIT,
-                 "%s: the sentence at the end of %s returns the whole text in %.2f s (got %r)"
-                 % (t, what, took, got)):
-        try:
-            text.getText(0, -1)  # a call that is not answered from a cache
-        except GLib.GError:
-            raise Hung("after the sentence query on %s" % what)
+        text.getText(0, -1)
+        return True
+    except GLib.GError:
+        return False
+
+
+def check_text_queries(obj, t, what):
+    """Every boundary before, at and after every offset from 0 to just past
+    the end, and the attribute run at every offset, each call bounded."""
+    text = obj.queryText()
+    whole = text.getText(0, -1)
+    length = text.characterCount
+    check(len(whole) == length, "%s: %s holds %r, %d characters" % (t, what, whole, length))
+    # One set of attributes for the whole text: every run is the whole text.
+    for name in ("getAttributeRun", "getAttributes"):
+        wrong = []
+        for offset in range(length):
+            got = getattr(text, name)(offset, False) if name == "getAttributeRun" else text.getAttributes(offset)
+            if not (got[1] <= offset < got[2] and (got[1], got[2]) == (0, length)):
+                wrong.append("at %d the run is %d to %d" % (offset, got[1], got[2]))
+        check(not wrong, "%s: %s on %s %r covers each offset with the whole text%s"
+              % (t, name, what, whole, ": " + "; ".join(wrong[:4]) if wrong else ""))
+    calls = [("at", text.getTextAtOffset, "getTextAtOffset"),
+             ("before", text.getTextBeforeOffset, "getTextBeforeOffset"),
+             ("after", text.getTextAfterOffset, "getTextAfterOffset")]
+    for function, call, name in calls:
+        for boundary, code in BOUNDARIES:
+            wrong = []
+            for offset in range(length + 2):
+                want = expected(function, whole, boundary, offset)
+                try:
+                    got = tuple(call(offset, code))
+                except GLib.GError as error:
+                    check(False, "%s: %s(%d, %s) on %s %r returns (%s)"
+                          % (t, name, offset, boundary, what, whole, error.message))
+                    if not alive(text):
+                        raise Hung("after %s(%d, %s) on %s" % (name, offset, boundary, what))
+                    continue
+                if got != want:
+                    wrong.append("at %d got %r, not %r" % (offset, got, want))
+            check(not wrong, "%s: %s(%s) on %s %r, offsets 0 to %d%s"
+                  % (t, name, boundary, what, whole, length + 1, ": " + "; ".join(wrong[:4]) if wrong else ""))
+
+
+def check_texts_of(window, t, where):
+    """The text queries on every object of window that shows a text."""
+    found = [obj for obj in walk(window, into_tables=True) if "Text" in pyatspi.listInterfaces(obj)]
+    for obj in found:
+        check_text_queries(obj, t, "%s %s" % (where, describe(obj)))
+    return found
+
+
+def check_editor(events, frame, lang, t):
+    """The table's editor, opened with F2 on the first row, reached with Tab
+    from Save (where the Tab order left the focus)."""
+    steps = [
+        (pyatspi.ROLE_PUSH_BUTTON, lang["exit"]),
+        (pyatspi.ROLE_TEXT, lang["local"]),
+        (pyatspi.ROLE_PUSH_BUTTON, "Ok"),
+        (pyatspi.ROLE_TEXT, lang["guest"]),
+        (pyatspi.ROLE_PUSH_BUTTON, lang["about"]),
+        (pyatspi.ROLE_TABLE_CELL, lang["row"] + " 1: 5.9.9.9"),
+    ]
+    for role, name in steps:
+        got = events.next_focus("Tab", role, name)
+    check(got is not None and got[:2] == steps[-1], "%s: Tab reaches the cell %r" % (t, steps[-1][1]))
+    name = "%s, %s 1" % (lang["heading"], lang["row"])
+    got = events.next_focus("F2", pyatspi.ROLE_TEXT, name)
+    if check(got is not None and got[:2] == (pyatspi.ROLE_TEXT, name),
+             "%s: F2 on the table opens its editor %r (got %s)" % (t, name, got and got[1])):
+        found = got[3]
+        check_text_queries(found, t, "the table's editor")
+        key("Escape")
+    # The focus back on Save, where the Tab order left it.
+    save = find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["save"])
+    save.queryComponent().grabFocus()
+    check(wait_for(lambda: pyatspi.STATE_FOCUSED in states(save), EVENT_LIMIT) is not None,
+          "%s: the focus goes back to Save" % t)
 
 
 def check_about_box(app, frame, lang, t):
@@ -328,8 +460,8 @@ def check_about_box(app, frame, lang, t):
               "%s: link %r leads to %r, with Press" % (t, link.name, link.description))
     ok = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK")
     check(ok is not None and pyatspi.STATE_FOCUSED in states(ok), "%s: the OK button has the focus" % t)
-    if version is not None:
-        check_sentence_query(version, t, "the version line")
+    texts = check_texts_of(dialog, t, "the About box's")
+    check(version in texts, "%s: the version line is among the About box's texts" % t)
     press(ok)
     check(wait_for(lambda: box() is None, START_LIMIT) is not None or box() is None,
           "%s: OK closes the About box" % t)
@@ -372,8 +504,11 @@ def run_checks(process, code, events):
     check(wait_for(lambda: pyatspi.STATE_FOCUSED in states(save), EVENT_LIMIT) is not None,
           "%s: Save has the focus at start" % t)
     check_main_window(frame, lang, t)
-    check_sentence_query(find(frame, pyatspi.ROLE_TEXT, lang["local"]), t, "the local address")
+    texts = check_texts_of(frame, t, "the main window's")
+    check([obj.name for obj in texts] == [lang["local"], lang["guest"]],
+          "%s: the main window's texts are the two address fields (%s)" % (t, [describe(obj) for obj in texts]))
     check_tab_order(events, frame, lang, t)
+    check_editor(events, frame, lang, t)
     check_about_box(app, frame, lang, t)
     now = check_flags(events, frame, lang, t)
     # Still answering, and Exit closes it (nothing unsaved: no question).
