@@ -435,7 +435,7 @@ void TestFormAliases::interruptedSaveIsPutBackAtStart()
     f->write("meuip.txt", "5.12.34.56\r\n" + language + "\r\n");
     const QByteArray old("5.7.7.7 5.12.34.1\r\n5.8.8.8 5.12.34.2\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.3\r\n5.8.8.8 5.12.34.2\r\n"); // a new row written over the first
-    struct stat st {};
+    struct stat st = {};
     QCOMPARE(::stat("aliases.txt", &st), 0);
     f->write(".aliases.txt.corvisel.journal", "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
                                                   + QByteArray::number(quint64(st.st_ino)) + ' '
@@ -629,7 +629,8 @@ void TestFormAliases::enterKey()
     QFETCH(bool, adds);
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     QWidget *target = w->findChild<QWidget *>(focus);
     QVERIFY(target);
@@ -645,7 +646,7 @@ void TestFormAliases::enterKey()
 void TestFormAliases::tabOrderAndAccelerators()
 {
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tbtn>(w, "btnGravar")));
     const QStringList expected = {"btnSair",     "mscMeuIP",   "btnNovoIP", "mscIPConvidado", "btnSobre",
@@ -671,7 +672,8 @@ void TestFormAliases::gridEditsTheTableInPlace()
     f->write("meuip.txt", "5.12.34.56\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     // Any text goes in, unfiltered, and only into the guest cell.
     grid->setFocus();
@@ -759,7 +761,7 @@ void TestFormAliases::openCellEditorIsCommitted()
     f->write("meuip.txt", "5.12.34.56\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     grid->setFocus();
@@ -795,7 +797,8 @@ void TestFormAliases::gridCellsHaveNoLengthLimit()
 {
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
