@@ -172,9 +172,11 @@ public:
 private:
     QString m_path;
     State m_state = Unavailable;
-    int m_fd = -1;            // Linux
-    void *m_handle = nullptr; // Windows
-    bool m_owned = false;     // opened for writing: the name is removed at the end
+    int m_fd = -1;        // Linux
+    bool m_owned = false; // opened for writing: the name is removed at the end
+#ifdef _WIN32
+    void *m_handle = nullptr; // Windows (a member on Windows only: clang warns of an unused one)
+#endif
 };
 
 // The reason for an errno value, in English: "No space left on device".
