@@ -71,7 +71,7 @@ void plantJournal(const QByteArray &oldAliases, bool cut)
     std::reverse(torn.begin(), torn.end());
     torn += '#';
     writeBytes(AliasFileName, torn);
-    struct stat st {};
+    struct stat st = {};
     if (::stat(AliasFileName, &st) != 0)
         abort();
     QByteArray bytes = "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '

@@ -100,7 +100,7 @@ int openNative(const QByteArray &path, int flags)
 
 int factsOf(const QString &path, Facts *facts)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(native(path).constData(), &st) != 0)
         return -1;
     take(st, facts);
@@ -109,7 +109,7 @@ int factsOf(const QString &path, Facts *facts)
 
 int factsOf(int fd, Facts *facts)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::fstat(fd, &st) != 0)
         return -1;
     take(st, facts);
@@ -118,7 +118,7 @@ int factsOf(int fd, Facts *facts)
 
 int linkFactsOf(const QString &path, Facts *facts)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(native(path).constData(), &st) != 0)
         return -1;
     take(st, facts);
@@ -274,7 +274,7 @@ int copyAttributes(const QString &from, int fd, const QString &to)
 
 int tryLock(int fd, bool exclusive)
 {
-    struct flock lock {};
+    struct flock lock = {};
     lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
@@ -313,7 +313,7 @@ int makeFolder(const QString &path)
         else if (errno != EEXIST)
             return -1;
     }
-    struct stat st {};
+    struct stat st = {};
     if (::stat(name.constData(), &st) != 0)
         return -1;
     if (!S_ISDIR(st.st_mode)) {
@@ -389,19 +389,19 @@ FolderLock::FolderLock(const QString &path, int waitMs) : m_path(path)
             m_state = errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENODEV ? NotRegular : Unavailable;
             return;
         }
-        struct stat opened {};
+        struct stat opened = {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             ::close(fd);
             m_state = NotRegular;
             return;
         }
-        struct flock lock {};
+        struct flock lock = {};
         lock.l_type = type;
         lock.l_whence = SEEK_SET;
         if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
             // The holder we waited for removes the name before it lets go:
             // the lock counts only on the file that the name still leads to.
-            struct stat now {};
+            struct stat now = {};
             if (::lstat(name.constData(), &now) == 0 && sameFile(now, opened)) {
                 m_fd = fd;
                 m_owned = type == F_WRLCK;
@@ -435,8 +435,7 @@ FolderLock::~FolderLock()
     // The name goes while the lock is held, so that a save waiting for it
     // finds the name gone and makes a new lock file rather than locking
     // this one after it is removed.
-    struct stat held {
-    }, now{};
+    struct stat held = {}, now = {};
     const QByteArray name = native(m_path);
     if (m_owned && ::fstat(m_fd, &held) == 0 && ::lstat(name.constData(), &now) == 0 && sameFile(held, now))
         ::unlink(name.constData());
@@ -484,7 +483,7 @@ void guardBusErrors(BusFault fault)
     if (g_busFault == fault)
         return;
     g_busFault = fault;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_sigaction = busGuard;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);

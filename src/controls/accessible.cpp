@@ -362,8 +362,8 @@ protected:
         // cell is announced after that.
         if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
             QPointer<QAbstractItemView> view = static_cast<QAbstractItemView *>(watched);
-            QMetaObject::invokeMethod(
-                this, [view] { announceCurrentCell(view); }, Qt::QueuedConnection);
+            auto announce = [view] { announceCurrentCell(view); };
+            QMetaObject::invokeMethod(this, std::move(announce), Qt::QueuedConnection);
         }
         return false;
     }

@@ -822,7 +822,7 @@ void TestSaveFaults::fullDisk()
             || ::mount("tmpfs", here.constData(), "tmpfs", 0, "size=256k") != 0)
             _exit(10);
         // Into the new mount, and nowhere else.
-        struct statfs fs {};
+        struct statfs fs = {};
         if (::chdir(here.constData()) != 0 || ::statfs(".", &fs) != 0 || fs.f_type != TMPFS_MAGIC)
             _exit(11);
         Scene scene(true, linked);
@@ -1077,7 +1077,7 @@ void TestSaveFaults::extendedAttributesKept()
         QSKIP(qPrintable(QStringLiteral("no security attributes here: ") + QString::fromLocal8Bit(strerror(errno))));
     const QMap<QByteArray, QByteArray> before = attributesOf(file);
     QVERIFY(before.contains("system.posix_acl_access"));
-    struct stat st {};
+    struct stat st = {};
     QCOMPARE(::stat(file.constData(), &st), 0);
     const mode_t modeBefore = st.st_mode;
 
@@ -1330,7 +1330,7 @@ void TestSaveFaults::anotherUsersLockStillTakesTurns()
     QCOMPARE(::chmod(lock, 0644), 0);
     const int held = ::open(lock, O_RDWR | O_CLOEXEC);
     QVERIFY(held >= 0);
-    struct flock exclusive {};
+    struct flock exclusive = {};
     exclusive.l_type = F_WRLCK;
     exclusive.l_whence = SEEK_SET;
     QCOMPARE(::fcntl(held, F_OFD_SETLK, &exclusive), 0);

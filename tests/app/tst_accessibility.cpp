@@ -141,7 +141,7 @@ void TestAccessibility::languagesByKeyboard()
 {
     f->write("meuip.txt", "5.12.34.56\r\n3\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     // The page control is reached by Tab, as before: the flags take no stop.
     for (int i = 0; i < 8; ++i)
@@ -180,7 +180,7 @@ void TestAccessibility::flagMarkShowsOnlyWithTheFocus()
 {
     f->write("meuip.txt", "5.12.34.56\r\n1\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     const QImage plain = findControl<Timg>(w, "img1")->grab().toImage();
     findControl<Tpgc>(w, "pgc1")->setFocus();
@@ -343,7 +343,8 @@ void TestAccessibility::longestAddressFits()
     QFETCH(int, skin);
     QFETCH(QString, field);
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     skins::loadFromStore(skin);
     auto *edit = w->findChild<Tmsc *>(field);
     QVERIFY(edit);
@@ -380,7 +381,7 @@ void TestAccessibility::focusMarkContrast()
     QFETCH(int, skin);
     QFETCH(QString, stop);
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     skins::loadFromStore(skin);
     QWidget *target = w->findChild<QWidget *>(stop);
@@ -407,7 +408,7 @@ void TestAccessibility::gridShowsTheFocusedCell()
     f->write("meuip.txt", "5.12.34.56\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n5.8.8.8 5.12.34.2\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     for (int skin = 0; skin < skins::count(); ++skin) {
         skins::loadFromStore(skin);
@@ -429,7 +430,7 @@ void TestAccessibility::flagsReadAsALanguageGroup()
 {
     f->write("meuip.txt", "5.12.34.56\r\n3\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     auto *pgc = findControl<Tpgc>(w, "pgc1");
     QAccessibleInterface *group = reader(pgc);
@@ -509,7 +510,7 @@ void TestAccessibility::gridCellsAndEditorNamed()
     f->write("meuip.txt", "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     auto *grid = findControl<QTableView>(w, "StringGrid1");
     QAccessibleInterface *table = reader(grid);
@@ -576,7 +577,7 @@ void TestAccessibility::sentenceQueryReturns()
     QLineEdit *edit = nullptr;
     if (field == QLatin1String("grid editor")) {
         auto *grid = findControl<QTableView>(w, "StringGrid1");
-        QApplication::setActiveWindow(w);
+        w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         grid->setFocus();
         grid->edit(grid->model()->index(0, 0));

@@ -102,6 +102,12 @@ protected:
             return m_control->devicePixelRatio();
         case PdmDevicePixelRatioScaled:
             return int(m_control->devicePixelRatioF() * devicePixelRatioFScale());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Qt 6.8 reads the ratio as a double split over two metrics.
+        case PdmDevicePixelRatioF_EncodedA:
+        case PdmDevicePixelRatioF_EncodedB:
+            return encodeMetricF(m, m_control->devicePixelRatioF());
+#endif
         }
         return 0;
     }

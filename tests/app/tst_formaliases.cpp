@@ -676,7 +676,8 @@ void TestFormAliases::enterKey()
     QFETCH(bool, adds);
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     typeInto(findControl<Tmsc>(w, "mscIPConvidado"), QStringLiteral("5.7.7.7"));
     QWidget *target = w->findChild<QWidget *>(focus);
     QVERIFY(target);
@@ -692,7 +693,7 @@ void TestFormAliases::enterKey()
 void TestFormAliases::tabOrderAndAccelerators()
 {
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tbtn>(w, "btnGravar")));
     const QStringList expected = {"btnSair",     "mscMeuIP",   "btnNovoIP", "mscIPConvidado", "btnSobre",
@@ -718,7 +719,8 @@ void TestFormAliases::gridEditsTheTableInPlace()
     f->write("meuip.txt", "5.12.34.56\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     // Any text goes in, unfiltered, and only into the guest cell.
     grid->setFocus();
@@ -806,7 +808,7 @@ void TestFormAliases::openCellEditorIsCommitted()
     f->write("meuip.txt", "5.12.34.56\r\n");
     f->write("aliases.txt", "5.9.9.9 5.12.34.1\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     grid->setFocus();
@@ -842,7 +844,8 @@ void TestFormAliases::gridCellsHaveNoLengthLimit()
 {
     f->write("meuip.txt", "5.12.34.56\r\n");
     TFormAliases *w = f->start();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));

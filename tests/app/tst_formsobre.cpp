@@ -173,8 +173,11 @@ void TestFormSobre::escapeDoesNotCloseEnterDoes()
 {
     f->start();
     FormSobre->show();
-    QApplication::setActiveWindow(FormSobre);
+    FormSobre->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FormSobre));
+    // The box's window counts as active while its parent is: wait for the
+    // activation itself.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(FormSobre));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(findControl<Tbtn>(FormSobre, "btnOk")));
     QTest::keyClick(findControl<Tbtn>(FormSobre, "btnOk"), Qt::Key_Escape);
     QVERIFY(FormSobre->isVisible());
@@ -318,8 +321,11 @@ void TestFormSobre::tabStaysOnOk()
     // field is disabled: Tab and Shift+Tab leave it there.
     f->start();
     FormSobre->show();
-    QApplication::setActiveWindow(FormSobre);
+    FormSobre->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FormSobre));
+    // The box's window counts as active while its parent is: wait for the
+    // activation itself.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(FormSobre));
     QWidget *ok = findControl(FormSobre, "btnOk");
     QCOMPARE(QApplication::focusWidget(), ok);
     for (int i = 0; i < 3; ++i) {

@@ -112,8 +112,11 @@ QList<QWidget *> bothWindows() { return {FormAliases, FormSobre}; }
 bool showAboutBox()
 {
     FormSobre->show();
-    QApplication::setActiveWindow(FormSobre);
-    return QTest::qWaitForWindowActive(FormSobre);
+    FormSobre->activateWindow();
+    // The box's window counts as active while its parent is: wait for the
+    // activation itself.
+    return QTest::qWaitForWindowActive(FormSobre)
+           && QTest::qWaitFor([] { return QApplication::activeWindow() == FormSobre; });
 }
 
 // The About box's texts as drawn: its four lines, the version line and the
