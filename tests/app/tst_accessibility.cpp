@@ -757,7 +757,7 @@ void TestAccessibility::fieldsAnswerEveryQuery()
     QLineEdit *edit = nullptr;
     if (field == QLatin1String("grid editor")) {
         auto *grid = findControl<QTableView>(w, "StringGrid1");
-        QApplication::setActiveWindow(w);
+        w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         grid->setFocus();
         grid->edit(grid->model()->index(0, 0));
