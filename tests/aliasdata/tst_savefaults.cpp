@@ -443,13 +443,12 @@ int childJob(const QStringList &arguments)
     }
     if (job == QLatin1String("hold-lock")) {
         // A save whose first call comes with the folder's lock held, and
-        // takes `holdMs`.
-        const int holdMs = arguments.value(1).toInt();
+        // waits there until the parent says so (or ends).
         Scene second(false);
         diskio::setHook([&](Call, int n) {
             if (n == 1) {
                 tellParent("locked");
-                QThread::msleep(holdMs);
+                fromParent();
             }
             return 0;
         });
@@ -473,6 +472,8 @@ int childJob(const QStringList &arguments)
         const int times = arguments.value(1).toInt();
         const bool timed = arguments.value(2) == QLatin1String("timed");
         Scene scene(false);
+        if (timed)
+            tellParent("loaded"); // and saving
         QByteArrayList outcomes;
         QElapsedTimer timer;
         timer.start();
@@ -1206,30 +1207,36 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
 // with the other's, but never for more than a few seconds without a word.
 void TestSaveFaults::savesTakeTurns_data()
 {
-    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("stuck");
     QTest::addColumn<QByteArray>("outcome");
-    QTest::newRow("the other save ends soon") << 600 << QByteArray("saved");
+    QTest::newRow("the other save ends soon") << false << QByteArray("saved");
     QTest::newRow("the other save is stuck")
-        << 60000 << QByteArray("refused: Cannot write file \"{aliases}\". Another program is saving in this folder");
+        << true << QByteArray("refused: Cannot write file \"{aliases}\". Another program is saving in this folder");
 }
 
 void TestSaveFaults::savesTakeTurns()
 {
-    QFETCH(int, holdMs);
+    QFETCH(bool, stuck);
     QFETCH(QByteArray, outcome);
     outcome.replace("{aliases}", named(AliasFileName)); // the folder is made for each row
     ScratchFolder::write(AliasFileName, OldAliases);
     ScratchFolder::write(SettingsFileName, OldSettings);
-    // Two more copies of the program: one saving, stuck for a while with
-    // the folder's lock held, and one that saves meanwhile.
-    Child other("hold-lock", {QString::number(holdMs)});
+    // Two more copies of the program: one saving, held with the folder's
+    // lock, and one that saves meanwhile. The first lets go 600 ms after
+    // the second has begun its save, or never.
+    Child other("hold-lock");
     QCOMPARE(other.readLine(60), QByteArray("locked"));
     Child second("save", {"1", "timed"});
+    QCOMPARE(second.readLine(60), QByteArray("loaded"));
+    if (!stuck) {
+        QThread::msleep(600);
+        other.say("go");
+    }
     const QByteArray got = second.readLine(20);
-    if (holdMs > 20000)
+    if (stuck)
         other.kill();
     QVERIFY2(got.startsWith(outcome + (outcome == "saved" ? " after waiting" : "")), got.constData());
-    QCOMPARE(other.end(60), holdMs > 20000 ? QByteArray("killed") : QByteArray("exit 0"));
+    QCOMPARE(other.end(60), stuck ? QByteArray("killed") : QByteArray("exit 0"));
     if (outcome == "saved") {
         QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
         QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName}));
