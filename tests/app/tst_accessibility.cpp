@@ -104,6 +104,24 @@ private:
     std::thread m_thread;
 };
 
+// The text field a reader's queries go to: the table's editor (opened on
+// the first cell of the active window) or a filtered field by name; null
+// when the window could not be made active.
+QLineEdit *fieldUnderTest(TFormAliases *w, const QString &field)
+{
+    if (field != QLatin1String("grid editor")) {
+        QWidget *window = field == QLatin1String("mscVersao") ? static_cast<QWidget *>(FormSobre) : w;
+        return findControl<Tmsc>(window, qPrintable(field));
+    }
+    auto *grid = findControl<QTableView>(w, "StringGrid1");
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w))
+        return nullptr;
+    grid->setFocus();
+    grid->edit(grid->model()->index(0, 0));
+    return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+}
+
 } // namespace
 
 class TestAccessibility : public AppTest
@@ -574,18 +592,7 @@ void TestAccessibility::sentenceQueryReturns()
     QFETCH(QString, field);
     QFETCH(QString, text);
     TFormAliases *w = f->start();
-    QLineEdit *edit = nullptr;
-    if (field == QLatin1String("grid editor")) {
-        auto *grid = findControl<QTableView>(w, "StringGrid1");
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        grid->setFocus();
-        grid->edit(grid->model()->index(0, 0));
-        edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    } else {
-        QWidget *window = field == QLatin1String("mscVersao") ? static_cast<QWidget *>(FormSobre) : w;
-        edit = findControl<Tmsc>(window, qPrintable(field));
-    }
+    QLineEdit *edit = fieldUnderTest(w, field);
     QVERIFY(edit);
     edit->setText(text);
     QAccessibleTextInterface *t = reader(edit)->textInterface();
@@ -754,18 +761,7 @@ void TestAccessibility::fieldsAnswerEveryQuery()
     QFETCH(QString, field);
     QFETCH(QString, text);
     TFormAliases *w = f->start();
-    QLineEdit *edit = nullptr;
-    if (field == QLatin1String("grid editor")) {
-        auto *grid = findControl<QTableView>(w, "StringGrid1");
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        grid->setFocus();
-        grid->edit(grid->model()->index(0, 0));
-        edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    } else {
-        QWidget *window = field == QLatin1String("mscVersao") ? static_cast<QWidget *>(FormSobre) : w;
-        edit = findControl<Tmsc>(window, qPrintable(field));
-    }
+    QLineEdit *edit = fieldUnderTest(w, field);
     QVERIFY(edit);
     edit->setText(text);
     edit->setCursorPosition(int(text.size()) / 2);
