@@ -63,8 +63,9 @@ void writeBytes(const char *name, const QByteArray &bytes)
     fuzz::writeFile(name, reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()));
 }
 
-// What a save killed half-way through writing aliases.txt in place leaves:
-// other bytes in the file, and the journal of what it held.
+// What a save killed while writing aliases.txt in place leaves: the new
+// bytes in the file, and the journal of what it held and what it was
+// writing.
 void plantJournal(const QByteArray &oldAliases, bool cut)
 {
     QByteArray torn = oldAliases;
@@ -74,9 +75,9 @@ void plantJournal(const QByteArray &oldAliases, bool cut)
     struct stat st = {};
     if (::stat(AliasFileName, &st) != 0)
         abort();
-    QByteArray bytes = "corvisel journal 1\n" + QByteArray::number(quint64(st.st_dev)) + ' '
-                       + QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(oldAliases.size()) + '\n'
-                       + oldAliases;
+    QByteArray bytes = "corvisel journal 2\n" + QByteArray::number(quint64(st.st_dev)) + ' '
+                       + QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(oldAliases.size()) + ' '
+                       + QByteArray::number(torn.size()) + '\n' + oldAliases + torn;
     if (cut)
         bytes.chop(1);
     writeBytes(JournalName, bytes);

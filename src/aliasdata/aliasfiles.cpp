@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -60,12 +61,16 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     // A save that stopped in the middle of writing a file in place is
     // undone before anything is read.
     QStringList restored, unfinished;
+    QList<QPair<QString, QString>> kept;
     for (const char *name : {SettingsFileName, AliasFileName}) {
-        const Recovery found = recoverJournal(QString::fromLatin1(name));
+        QString keptAs;
+        const Recovery found = recoverJournal(QString::fromLatin1(name), &keptAs);
         if (found == Recovery::Restored)
             restored << QString::fromLatin1(name);
         else if (found == Recovery::NotNeeded)
             unfinished << QString::fromLatin1(name);
+        else if (found == Recovery::Kept)
+            kept << qMakePair(QString::fromLatin1(name), QDir::toNativeSeparators(fileerror::absolute(keptAs)));
     }
 
     settings.languageCode = 3;
@@ -155,6 +160,8 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         host.filesRestored(restored);
     if (!unfinished.isEmpty())
         host.savesNotFinished(unfinished);
+    for (const auto &[name, keptAs] : kept)
+        host.oldContentKept(name, keptAs);
     if (settingsError)
         std::rethrow_exception(settingsError);
 }

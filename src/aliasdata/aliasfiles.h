@@ -57,6 +57,15 @@ public:
     // stopped before it changed them: they are as they were before that
     // save, which did not finish.
     virtual void savesNotFinished(const QStringList &fileNames) { (void)fileNames; }
+    // The load found the journal of a save of `fileName` that stopped in
+    // the middle, but the file holds neither what that save left nor what
+    // it was writing: another program changed it since. The file stays as
+    // it is; what it held before that save is kept in the file `keptAs`.
+    virtual void oldContentKept(const QString &fileName, const QString &keptAs)
+    {
+        (void)fileName;
+        (void)keptAs;
+    }
 
     // What the last load or save of this host's table found on disk, which
     // the next save compares with what is there.

@@ -39,11 +39,21 @@ int ask(Call call, bool *half)
     return 0;
 }
 
+QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString hiddenName(const QString &path, const QString &suffix)
+{
+    const QString folder = folderOf(path);
+    return folder + QLatin1Char('.') + path.mid(folder.size()) + QLatin1String(".corvisel") + suffix;
+}
+
+bool othersMayWrite(const Facts &folder) { return folder.owner != userId() || (folder.mode & 022); }
+
 int removeTemporaries(const QString &path)
 {
     const QFileInfo info(path);
     QDir folder(info.path()); // relative where `path` is: no round trip through the folder's name
-    const QStringList stale = folder.entryList({QLatin1Char('.') + info.fileName() + QLatin1String(".corvisel-*")},
+    const QStringList stale = folder.entryList({QFileInfo(hiddenName(path, QStringLiteral("-*"))).fileName()},
                                                QDir::Files | QDir::Hidden | QDir::System);
     Facts file;
     const bool exists = factsOf(path, &file) == 0;
@@ -53,10 +63,33 @@ int removeTemporaries(const QString &path)
         if (removeFile(leftover) == 0)
             continue;
         Facts facts;
-        if (exists && factsOf(leftover, &facts) == 0 && facts.device == file.device && facts.inode == file.inode)
+        if (exists && factsOf(leftover, &facts) == 0 && sameFile(facts, file))
             ++ownNames;
     }
     return ownNames;
+}
+
+int keepUnderFreeName(const QString &from, const QString &path, QString *kept)
+{
+    for (int n = 1; n <= 99; ++n) {
+        const QString name = path + (n == 1 ? QStringLiteral(".old") : QStringLiteral(".old%1").arg(n));
+        if (linkFile(from, name) == 0) {
+            removeFile(from);
+            *kept = name;
+            return 0;
+        }
+        if (errno == EEXIST)
+            continue;
+        // A file system without hard links.
+        if (publish(from, name) == 0) {
+            *kept = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool writeAll(int fd, const char *data, qint64 size, qint64 offset)

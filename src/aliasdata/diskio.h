@@ -51,6 +51,20 @@ struct Facts {
     unsigned group = 0;
     unsigned mode = 0;
 };
+// True when both are facts of one file.
+inline bool sameFile(const Facts &a, const Facts &b) { return a.device == b.device && a.inode == b.inode; }
+// The folder part of a path, with its last '/' ("" for a name in the
+// current folder).
+QString folderOf(const QString &path);
+// A name beside the file at `path` that is the program's own and hidden:
+// ".<file name>.corvisel<suffix>" (".aliases.txt.corvisel.journal").
+QString hiddenName(const QString &path, const QString &suffix);
+// Files are read, copied and compared in pieces of this size.
+inline constexpr qint64 ChunkSize = 64 * 1024;
+// True when someone other than this user may put a name into the folder of
+// these facts: it is another user's, or its group or everyone may write it.
+bool othersMayWrite(const Facts &folder);
+
 // 0, or -1 with errno set (ENOENT: no such file, or a link to nothing).
 int factsOf(const QString &path, Facts *facts);
 int factsOf(int fd, Facts *facts);
@@ -88,6 +102,10 @@ int createPrivate(const QString &path, QString *created);
 int removeTemporaries(const QString &path);
 // Gives `from` the name `to` in one step, unless `to` exists (EEXIST).
 int publish(const QString &from, const QString &to);
+// Gives the file `from` the first free name of "<path>.old", "<path>.old2"
+// ... "<path>.old99", a name no later save removes, in place of its own;
+// that name in *kept. 0, or -1 with errno set.
+int keepUnderFreeName(const QString &from, const QString &path, QString *kept);
 // Gives the open file `fd`, named `to`, what the user set on the file at
 // `from`: on Linux every extended attribute (POSIX ACLs, user attributes,
 // security labels); on Windows its own access list, its hidden, system,

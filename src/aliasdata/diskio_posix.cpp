@@ -58,9 +58,7 @@ int createBeside(const QString &path, QString *created)
 {
     if (ask(Call::Open))
         return -1;
-    const QByteArray name = native(path);
-    const qsizetype slash = name.lastIndexOf('/');
-    QByteArray pattern = name.left(slash + 1) + '.' + name.mid(slash + 1) + ".corvisel-XXXXXX";
+    QByteArray pattern = native(hiddenName(path, QStringLiteral("-XXXXXX")));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0)
         *created = QFile::decodeName(pattern);

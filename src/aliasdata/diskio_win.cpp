@@ -257,10 +257,7 @@ int createTemporary(const QString &path, const Facts *like, QString *created)
     (void)like; // a new file takes its folder's permissions
     if (ask(Call::Open))
         return -1;
-    const QString slashed = QDir::fromNativeSeparators(path);
-    const qsizetype slash = slashed.lastIndexOf(QLatin1Char('/'));
-    const QString stem =
-        slashed.left(slash + 1) + QLatin1Char('.') + slashed.mid(slash + 1) + QLatin1String(".corvisel-");
+    const QString stem = hiddenName(QDir::fromNativeSeparators(path), QStringLiteral("-"));
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name = stem;

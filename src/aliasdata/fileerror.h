@@ -32,6 +32,11 @@ inline constexpr char LockNotRegular[] =
     "again to save without taking turns";
 inline constexpr char ForeignLink[] =
     "It is a link that another user may have put here, so Corvisel does not follow it";
+inline constexpr char ForeignHardLink[] = "It is a second name of a file of someone else's, which another user may "
+                                          "have put here, so Corvisel does not use it";
+// With the name of what is in the way in %1.
+inline constexpr char PlantedJournal[] = "Something that is no journal of Corvisel's is at \"%1\", where the save of "
+                                         "this file keeps its journal; remove it and press Save again";
 inline constexpr char Replaced[] = "Another program replaced it during the save; press Save again";
 inline constexpr char Shortened[] = "Another program shortened it while Corvisel was showing it; start Corvisel again";
 inline constexpr char ForeignFile[] =

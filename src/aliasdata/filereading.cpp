@@ -9,6 +9,7 @@
 #include "aliasdata/fileerror.h"
 #include "aliasdata/linesplitter.h"
 #include "aliasdata/mapping.h"
+#include "aliasdata/namedfile.h"
 
 namespace corvisel {
 
@@ -16,7 +17,7 @@ using namespace fileerror;
 
 namespace {
 
-constexpr qint64 ChunkSize = 64 * 1024;
+using diskio::ChunkSize;
 constexpr qint64 DeferLimit = 1024 * 1024;   // lines longer than this are read in one piece
 constexpr qint64 MapLimit = 8 * 1024 * 1024; // longer lines stay in a mapping of the file
 
@@ -40,7 +41,10 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
     *record = FileRecord();
     if (rest)
         *rest = Text();
-    const QString &path = fileName; // no round trip through the folder's name
+    // Links followed here, so that no round trip through a folder's name is
+    // needed, and none that another user may have planted.
+    const NamedFile named = lookUp(fileName, "Cannot open file", "Cannot open file");
+    const QString &path = named.path;
     diskio::Facts facts;
     if (diskio::factsOf(path, &facts) != 0) {
         const int error = errno;
@@ -53,8 +57,6 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
             return false;
         failErrno("Cannot open file", fileName, error);
     }
-    diskio::Facts name;
-    const bool link = diskio::linkFactsOf(path, &name) == 0 && name.kind == diskio::Facts::Link;
     if (facts.kind == diskio::Facts::Directory)
         failErrno("Cannot open file", fileName, EISDIR);
     if (facts.kind != diskio::Facts::Regular)
@@ -62,13 +64,14 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
     // Never blocks: a FIFO put in its place since the check opens at once
     // and is turned away below.
     diskio::Descriptor file;
-    file.fd = diskio::openForReading(path);
+    file.fd = diskio::openForReading(path, false);
     if (file.fd < 0)
         failErrno("Cannot open file", fileName, errno);
     if (diskio::factsOf(file.fd, &facts) != 0)
         failErrno("Cannot open file", fileName, errno);
     if (facts.kind != diskio::Facts::Regular)
         fail("Cannot open file", fileName, NotRegular);
+    refuseForeignHardLink(fileName, path, facts, "Cannot open file");
 
     LineSplitter splitter(maxLines, DeferLimit);
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
@@ -124,7 +127,7 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
             *rest = fetch(start, facts.size - start);
     }
     *record = recordOf(file.fd, facts);
-    record->link = link;
+    record->link = named.viaLink;
     if (record->hash.isNull())
         failErrno("Cannot read file", fileName, errno);
     *lines = std::move(found);

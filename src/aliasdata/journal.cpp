@@ -8,6 +8,7 @@
 #include <QList>
 
 #include "aliasdata/fileerror.h"
+#include "aliasdata/namedfile.h"
 
 namespace corvisel {
 
@@ -15,34 +16,13 @@ using namespace fileerror;
 
 namespace {
 
-constexpr qint64 ChunkSize = 1024 * 1024;
-const char Magic[] = "corvisel journal 1\n";
-
-QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-// Where a name leads, links followed from the current folder, as a save
-// finds it (a relative name stays relative); empty on a link loop.
-QString resolved(const QString &fileName)
-{
-    QString path = fileName;
-    for (int hops = 0; hops < 40; ++hops) {
-        diskio::Facts link;
-        QString target;
-        if (diskio::linkFactsOf(path, &link) != 0 || link.kind != diskio::Facts::Link)
-            return path;
-        if (diskio::linkTarget(path, &target) != 0)
-            return QString();
-        path = QDir::isAbsolutePath(target) ? target : folderOf(path) + target;
-    }
-    return QString();
-}
+const char Magic[] = "corvisel journal 2\n";
+// The journal of an earlier Corvisel, which holds the old content only:
+// it is put back only over a file that still holds exactly that.
+const char FirstMagic[] = "corvisel journal 1\n";
 
 // The journal beside the file at `path` (its final name, as a save uses it).
-QString besideName(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return path.left(slash + 1) + QLatin1Char('.') + path.mid(slash + 1) + QLatin1String(".corvisel.journal");
-}
+QString besideName(const QString &path) { return diskio::hiddenName(path, QStringLiteral(".journal")); }
 
 // $XDG_STATE_HOME/corvisel, or ~/.local/state/corvisel; empty when neither
 // is known.
@@ -58,30 +38,34 @@ QString stateFolder()
     return QDir::cleanPath(base) + QLatin1String("/corvisel");
 }
 
-QString stateName(const diskio::Facts &facts)
+// A name in the state folder for the file of these facts: its journal
+// ("journal"), or the note of where its journal is ("where").
+QString stateName(const diskio::Facts &facts, const char *kind)
 {
     const QString folder = stateFolder();
     if (folder.isEmpty())
         return QString();
-    return folder + QStringLiteral("/journal-%1-%2").arg(facts.device).arg(facts.inode);
+    return folder + QStringLiteral("/%1-%2-%3").arg(QLatin1String(kind)).arg(facts.device).arg(facts.inode);
 }
 
-// True when `path` is a journal of this user's: a regular file, not a link,
-// that this user owns. Another user cannot plant one to be written into a
-// file of this user's, nor block its saves with one.
-bool ownJournal(const QString &path)
+// True when `path` is a file of this user's: a regular file, not a link,
+// that this user owns. Another user cannot plant a journal to be written
+// into a file of this user's, nor block its saves with one.
+bool ownFile(const QString &path)
 {
     diskio::Facts facts;
     return !path.isEmpty() && diskio::linkFactsOf(path, &facts) == 0 && facts.kind == diskio::Facts::Regular
            && facts.owner == diskio::userId();
 }
 
-// Copies `size` bytes of `from` at `fromOffset` into `to` at `toOffset`.
-bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size)
+// Copies `size` bytes of `from` at `fromOffset` into `to` at `toOffset`
+// (or where it stands: diskio::AtPosition); `tick` after every piece.
+bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size,
+               const std::function<void()> &tick = {})
 {
-    QByteArray buffer(qMin(size, ChunkSize), Qt::Uninitialized);
+    QByteArray buffer(qMin(size, diskio::ChunkSize), Qt::Uninitialized);
     for (qint64 done = 0; done < size;) {
-        const qint64 step = qMin(size - done, ChunkSize);
+        const qint64 step = qMin(size - done, diskio::ChunkSize);
         const qint64 got = diskio::readFully(from, buffer.data(), step, fromOffset + done);
         if (got < 0)
             return false;
@@ -89,9 +73,12 @@ bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size
             errno = EIO; // shorter than it was a moment ago
             return false;
         }
-        if (!diskio::writeAll(to, buffer.constData(), step, toOffset + done))
+        if (!diskio::writeAll(to, buffer.constData(), step,
+                              toOffset == diskio::AtPosition ? toOffset : toOffset + done))
             return false;
         done += step;
+        if (tick)
+            tick();
     }
     return true;
 }
@@ -99,64 +86,124 @@ bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size
 struct Header {
     quint64 device = 0;
     quint64 inode = 0;
-    qint64 size = -1;
-    qint64 length = 0; // of the header itself
+    qint64 size = -1;    // of the old content
+    qint64 newSize = -1; // of the new content; -1: not in the journal
+    qint64 length = 0;   // of the header itself
+    qint64 total() const { return length + size + qMax<qint64>(newSize, 0); }
 };
 
-QByteArray headerOf(const diskio::Facts &facts)
+QByteArray headerOf(const diskio::Facts &facts, qint64 newSize)
 {
     return QByteArray(Magic) + QByteArray::number(facts.device) + ' ' + QByteArray::number(facts.inode) + ' '
-           + QByteArray::number(facts.size) + '\n';
+           + QByteArray::number(facts.size) + ' ' + QByteArray::number(newSize) + '\n';
 }
 
 bool readHeader(int fd, Header *header)
 {
-    QByteArray text(128, Qt::Uninitialized);
+    QByteArray text(160, Qt::Uninitialized);
     const qint64 got = diskio::readFully(fd, text.data(), text.size(), 0);
     if (got < 0)
         return false;
     text.truncate(got);
+    const bool first = text.startsWith(FirstMagic);
+    if (!first && !text.startsWith(Magic))
+        return false;
     const qsizetype start = qstrlen(Magic);
     const qsizetype end = text.indexOf('\n', start);
-    if (!text.startsWith(Magic) || end < 0)
+    if (end < 0)
         return false;
     const QList<QByteArray> fields = text.mid(start, end - start).split(' ');
-    if (fields.size() != 3)
+    if (fields.size() != (first ? 3 : 4))
         return false;
-    bool device = false, inode = false, size = false;
+    bool device = false, inode = false, size = false, newSize = first;
     header->device = fields[0].toULongLong(&device);
     header->inode = fields[1].toULongLong(&inode);
     header->size = fields[2].toLongLong(&size);
+    header->newSize = first ? -1 : fields[3].toLongLong(&newSize);
     header->length = end + 1;
-    return device && inode && size && header->size >= 0;
+    return device && inode && size && newSize && header->size >= 0 && (first || header->newSize >= 0);
 }
 
-// True when the open file holds exactly `size` bytes, those of the journal
-// from `offset`.
-bool sameContent(int journal, qint64 offset, int file, qint64 size)
+// What the open file holds, against the journal's two contents.
+enum class Held {
+    Old,   // all of the old content, nothing else: the save changed nothing yet
+    Torn,  // at every place a byte of the old or the new content: what the save left
+    Other, // anything else: another program's content, or another file
+};
+
+Held held(int journal, const Header &header, int file)
 {
     diskio::Facts facts;
-    if (diskio::factsOf(file, &facts) != 0 || facts.size != size)
-        return false;
-    QByteArray old(qMin(size, ChunkSize), Qt::Uninitialized), now(old.size(), Qt::Uninitialized);
-    for (qint64 done = 0; done < size;) {
-        const qint64 step = qMin(size - done, ChunkSize);
-        if (diskio::readFully(journal, old.data(), step, offset + done) != step
-            || diskio::readFully(file, now.data(), step, done) != step
-            || memcmp(old.constData(), now.constData(), static_cast<size_t>(step)) != 0)
-            return false;
-        done += step;
+    if (diskio::factsOf(file, &facts) != 0)
+        return Held::Other;
+    const qint64 newSize = header.newSize < 0 ? header.size : header.newSize;
+    if (facts.size < qMin(header.size, newSize) || facts.size > qMax(header.size, newSize))
+        return Held::Other;
+    bool old = facts.size == header.size;
+    const qint64 step = diskio::ChunkSize;
+    QByteArray now(step, Qt::Uninitialized), before(step, Qt::Uninitialized), after(step, Qt::Uninitialized);
+    for (qint64 at = 0; at < facts.size; at += step) {
+        const qint64 length = qMin(step, facts.size - at);
+        const qint64 oldLength = qBound<qint64>(0, header.size - at, length);
+        const qint64 newLength = header.newSize < 0 ? 0 : qBound<qint64>(0, header.newSize - at, length);
+        if (diskio::readFully(file, now.data(), length, at) != length
+            || diskio::readFully(journal, before.data(), oldLength, header.length + at) != oldLength
+            || diskio::readFully(journal, after.data(), newLength, header.length + header.size + at) != newLength)
+            return Held::Other;
+        const char *is = now.constData(), *was = before.constData(), *will = after.constData();
+        for (qint64 i = 0; i < length; ++i) {
+            const bool wasOld = i < oldLength && is[i] == was[i];
+            if (!wasOld && !(i < newLength && is[i] == will[i]))
+                return Held::Other;
+            old = old && wasOld;
+        }
     }
-    return true;
+    return old ? Held::Old : (header.newSize < 0 ? Held::Other : Held::Torn);
+}
+
+// Keeps the journal's old content in a file of its own beside the file at
+// `path` (or beside the journal where that folder takes no new file),
+// named after the file: "aliases.txt.old", "aliases.txt.old2"... Returns
+// its name; throws FileError when it could not.
+QString keepOld(const QString &fileName, const QString &path, int journal, const Header &header,
+                const QString &journalPath)
+{
+    QString temporary;
+    diskio::Facts facts;
+    const bool known = diskio::factsOf(path, &facts) == 0;
+    int fd = diskio::createTemporary(path, known ? &facts : nullptr, &temporary);
+    QString near = path;
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        near = diskio::folderOf(journalPath) + path.mid(diskio::folderOf(path).size());
+        fd = diskio::createPrivate(near, &temporary);
+    }
+    if (fd < 0)
+        failErrno("Cannot create file", fileName, errno);
+    bool written = copyBytes(journal, header.length, fd, diskio::AtPosition, header.size) && diskio::syncData(fd) == 0;
+    int error = errno;
+    if (diskio::closeFile(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    QString kept;
+    if (written && diskio::keepUnderFreeName(temporary, near, &kept) == 0) {
+        diskio::syncFolder(kept);
+        return kept;
+    }
+    if (written)
+        error = errno;
+    diskio::removeFile(temporary);
+    failErrno("Cannot write file", fileName, error);
 }
 
 // Puts back what the journal at `journalPath` holds, when it is the
-// journal of this very file and the file differs from it; then the journal
-// goes. Says whether it found one, and whether it changed the file.
+// journal of this very file and the file holds what its save left;
+// keeps it beside the file when the file holds anything else. Then the
+// journal goes. Says what it found, and what it did.
 Recovery recoverFrom(const QString &fileName, const QString &path, const diskio::Facts &facts,
-                     const QString &journalPath)
+                     const QString &journalPath, QString *keptAs)
 {
-    if (!ownJournal(journalPath))
+    if (!ownFile(journalPath))
         return Recovery::None;
     diskio::Descriptor journal{diskio::openForReading(journalPath, false)};
     if (journal.fd < 0) {
@@ -170,40 +217,101 @@ Recovery recoverFrom(const QString &fileName, const QString &path, const diskio:
         return Recovery::None; // another copy of Corvisel is writing the file now
     diskio::Facts journalFacts;
     Header header;
-    // A journal of a file that was replaced since, or one cut short by
-    // the computer stopping before it was synced (so before the file was
-    // touched), has nothing to put back.
+    // A journal of another file, or one cut short by the computer stopping
+    // before it was synced (so before the file was touched), has nothing
+    // to put back.
     const bool ours = diskio::factsOf(journal.fd, &journalFacts) == 0 && journalFacts.owner == diskio::userId()
                       && readHeader(journal.fd, &header) && header.device == facts.device
                       && header.inode == facts.inode;
-    const bool valid = ours && journalFacts.size == header.length + header.size;
-    // The file itself, on an open descriptor: still the journal's file?
-    const auto same = [&](int fd) {
-        diskio::Facts now;
-        return fd >= 0 && diskio::factsOf(fd, &now) == 0 && now.device == header.device && now.inode == header.inode;
-    };
+    const bool whole = ours && journalFacts.size == header.total();
     // A journal of this file means that a save of it did not finish, even
     // where it stopped before the first byte changed.
     Recovery found = ours ? Recovery::NotNeeded : Recovery::None;
-    diskio::Descriptor reading{valid ? diskio::openForReading(path, false) : -1};
-    if (same(reading.fd) && !sameContent(journal.fd, header.length, reading.fd, header.size)) {
-        diskio::Descriptor file{diskio::openForUpdate(path)};
-        const bool restored = same(file.fd) && copyBytes(journal.fd, header.length, file.fd, 0, header.size)
-                              && diskio::truncateFile(file.fd, header.size) == 0 && diskio::syncData(file.fd) == 0;
-        if (!restored)
-            fail("Cannot write file", fileName,
-                 QLatin1String(JournalPending) + QLatin1String(" (") + diskio::reason(errno) + QLatin1Char(')'));
-        found = Recovery::Restored;
+    diskio::Descriptor reading{whole ? diskio::openForReading(path, false) : -1};
+    diskio::Facts now;
+    if (reading.fd >= 0 && diskio::factsOf(reading.fd, &now) == 0 && diskio::sameFile(now, facts)) {
+        switch (held(journal.fd, header, reading.fd)) {
+        case Held::Old:
+            break;
+        case Held::Torn: {
+            diskio::Descriptor file{diskio::openForUpdate(path)};
+            diskio::Facts opened;
+            const bool restored = file.fd >= 0 && diskio::factsOf(file.fd, &opened) == 0
+                                  && diskio::sameFile(opened, facts)
+                                  && copyBytes(journal.fd, header.length, file.fd, 0, header.size)
+                                  && diskio::truncateFile(file.fd, header.size) == 0 && diskio::syncData(file.fd) == 0;
+            if (!restored)
+                fail("Cannot write file", fileName,
+                     QLatin1String(JournalPending) + QLatin1String(" (") + diskio::reason(errno) + QLatin1Char(')'));
+            found = Recovery::Restored;
+            break;
+        }
+        case Held::Other:
+            *keptAs = keepOld(fileName, path, journal.fd, header, journalPath);
+            found = Recovery::Kept;
+            break;
+        }
     }
     diskio::removeFile(journalPath);
     diskio::syncFolder(journalPath);
+    const QString note = stateName(facts, "where");
+    if (!note.isEmpty() && ownFile(note))
+        diskio::removeFile(note);
     return found;
+}
+
+// The journal that the note in the state folder of the file of these
+// facts names; empty when there is none.
+QString notedJournal(const diskio::Facts &facts)
+{
+    const QString note = stateName(facts, "where");
+    if (!ownFile(note))
+        return QString();
+    diskio::Descriptor fd{diskio::openForReading(note, false)};
+    if (fd.fd < 0)
+        return QString();
+    QByteArray text(4096, Qt::Uninitialized);
+    const qint64 got = diskio::readFully(fd.fd, text.data(), text.size(), 0);
+    return got > 0 ? QString::fromUtf8(text.left(got)) : QString();
+}
+
+// Leaves a note of where the journal `journal` of the file of these facts
+// is, in *note, so that a start that reaches the file by another name
+// finds the journal. Where the user has no state folder, and none can be
+// made, there is none; false, errno set, when it could not be written.
+bool writeNote(const diskio::Facts &facts, const QString &journal, QString *note)
+{
+    const QString name = stateName(facts, "where");
+    if (name.isEmpty() || diskio::makeFolder(diskio::folderOf(name)) != 0)
+        return true;
+    QString temporary;
+    const int fd = diskio::createPrivate(name, &temporary);
+    if (fd < 0)
+        return false;
+    const QByteArray text = absolute(journal).toUtf8();
+    bool written = diskio::writeAll(fd, text.constData(), text.size()) && diskio::syncData(fd) == 0;
+    int error = errno;
+    if (diskio::closeFile(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    // A note left by a save that was killed names another journal, if any.
+    if (written && (ownFile(name) ? diskio::renameFile(temporary, name) : diskio::publish(temporary, name)) == 0) {
+        *note = name;
+        return true;
+    }
+    if (written)
+        error = errno;
+    diskio::removeFile(temporary);
+    errno = error;
+    return false;
 }
 
 } // namespace
 
-Journal::Journal(const QString &name, const QString &path, int fd, const diskio::Facts &facts)
-    : m_path(path), m_device(facts.device), m_inode(facts.inode), m_size(facts.size)
+Journal::Journal(const QString &name, const QString &path, int fd, const diskio::Facts &facts, qint64 newSize,
+                 const std::function<bool(int fd)> &writeNew, const std::function<void()> &tick)
+    : m_path(path), m_file(facts), m_size(facts.size), m_newSize(newSize)
 {
     m_journal = besideName(path);
     QString temporary;
@@ -211,8 +319,8 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
     if (journal < 0 && (errno == EACCES || errno == EPERM)) {
         // A folder that takes no new file: the user's state folder.
         const int error = errno;
-        const QString other = stateName(facts);
-        if (!other.isEmpty() && diskio::makeFolder(folderOf(other)) == 0) {
+        const QString other = stateName(facts, "journal");
+        if (!other.isEmpty() && diskio::makeFolder(diskio::folderOf(other)) == 0) {
             m_journal = other;
             journal = diskio::createPrivate(other, &temporary);
         } else {
@@ -225,15 +333,18 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
         if (journal >= 0)
             diskio::discard(journal);
         diskio::removeFile(temporary);
+        if (!m_note.isEmpty())
+            diskio::removeFile(m_note);
         fail("Cannot write file", name, reason);
     };
-    const QByteArray header = headerOf(facts);
+    const QByteArray header = headerOf(facts, newSize);
     m_header = header.size();
-    if (diskio::tryLock(journal, true) != 0 || !diskio::writeAll(journal, header.constData(), m_header, 0)
-        || !copyBytes(fd, 0, journal, m_header, m_size) || diskio::syncData(journal) != 0)
+    if (diskio::tryLock(journal, true) != 0 || !diskio::writeAll(journal, header.constData(), m_header)
+        || !copyBytes(fd, 0, journal, diskio::AtPosition, m_size, tick) || !writeNew(journal)
+        || diskio::syncData(journal) != 0)
         giveUp(diskio::reason(errno));
     diskio::Facts written;
-    if (diskio::factsOf(journal, &written) != 0 || written.size != m_header + m_size)
+    if (diskio::factsOf(journal, &written) != 0 || written.size != m_header + m_size + m_newSize)
         giveUp(QLatin1String(WrittenShort));
 #ifdef _WIN32
     // Windows renames and removes no open file; no other copy can lock it
@@ -241,9 +352,16 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
     diskio::discard(journal);
     journal = -1;
 #endif
+    if (m_journal == besideName(path) && !writeNote(facts, m_journal, &m_note))
+        giveUp(diskio::reason(errno));
     // Only a whole journal bears the name that the next start looks for.
-    if (diskio::publish(temporary, m_journal) != 0)
-        giveUp(errno == EEXIST ? QLatin1String(JournalPending) : diskio::reason(errno));
+    if (diskio::publish(temporary, m_journal) != 0) {
+        if (errno != EEXIST)
+            giveUp(diskio::reason(errno));
+        if (ownFile(m_journal))
+            giveUp(QLatin1String(JournalPending));
+        giveUp(QString::fromLatin1(PlantedJournal).arg(QDir::toNativeSeparators(absolute(m_journal))));
+    }
     m_fd = journal; // holds the lock while the journal is there
     m_live = true;
     diskio::syncFolder(m_journal);
@@ -255,13 +373,21 @@ Journal::~Journal()
         diskio::discard(m_fd);
 }
 
+bool Journal::writeNew(int fd, const std::function<void()> &tick)
+{
+    diskio::Descriptor reopened{m_fd >= 0 ? -1 : diskio::openForReading(m_journal)};
+    const int journal = m_fd >= 0 ? m_fd : reopened.fd;
+    return journal >= 0 && copyBytes(journal, m_header + m_size, fd, 0, m_newSize, tick)
+           && diskio::truncateFile(fd, m_newSize) == 0;
+}
+
 bool Journal::restore()
 {
     if (!m_live)
         return true;
     diskio::Descriptor file{diskio::openForUpdate(m_path)};
     diskio::Facts now;
-    if (file.fd >= 0 && (diskio::factsOf(file.fd, &now) != 0 || now.device != m_device || now.inode != m_inode)) {
+    if (file.fd >= 0 && (diskio::factsOf(file.fd, &now) != 0 || !diskio::sameFile(now, m_file))) {
         diskio::discard(file.fd); // another file at the name since: not this one
         file.fd = -1;
         errno = ENOENT;
@@ -289,6 +415,8 @@ bool Journal::remove()
     if (diskio::removeFile(m_journal) != 0 && errno != ENOENT)
         return false;
     diskio::syncFolder(m_journal);
+    if (!m_note.isEmpty())
+        diskio::removeFile(m_note);
     if (m_fd >= 0)
         diskio::discard(m_fd);
     m_fd = -1;
@@ -298,25 +426,35 @@ bool Journal::remove()
 
 bool hasJournal(const QString &path)
 {
-    if (ownJournal(besideName(path)))
+    if (ownFile(besideName(path)))
         return true;
     diskio::Facts facts;
-    return diskio::factsOf(path, &facts) == 0 && ownJournal(stateName(facts));
+    if (diskio::factsOf(path, &facts) != 0)
+        return false;
+    const QString noted = notedJournal(facts);
+    return ownFile(stateName(facts, "journal")) || (!noted.isEmpty() && ownFile(noted));
 }
 
-Recovery recoverJournal(const QString &fileName)
+Recovery recoverJournal(const QString &fileName, QString *keptAs)
 {
-    const QString path = resolved(fileName);
+    QString path;
+    try {
+        path = lookUp(fileName, "Cannot open file", "Cannot open file").path;
+    } catch (const FileError &) {
+        return Recovery::None; // the load says why it does not read the file
+    }
     diskio::Facts facts;
-    if (path.isEmpty() || diskio::factsOf(path, &facts) != 0 || facts.kind != diskio::Facts::Regular)
+    if (diskio::factsOf(path, &facts) != 0 || facts.kind != diskio::Facts::Regular)
         return Recovery::None;
-    const QString other = stateName(facts);
-    Recovery found = recoverFrom(fileName, path, facts, besideName(path));
-    if (!other.isEmpty())
-        found = qMax(found, recoverFrom(fileName, path, facts, other));
-    diskio::Facts folder;
-    if (!other.isEmpty() && diskio::factsOf(folderOf(other), &folder) == 0)
-        diskio::removeTemporaries(other);
+    Recovery found = recoverFrom(fileName, path, facts, besideName(path), keptAs);
+    for (const QString &other : {stateName(facts, "journal"), notedJournal(facts)}) {
+        if (other.isEmpty() || other == besideName(path))
+            continue;
+        found = qMax(found, recoverFrom(fileName, path, facts, other, keptAs));
+        // what killed saves left beside a journal in the state folder
+        if (other == stateName(facts, "journal"))
+            diskio::removeTemporaries(other);
+    }
     return found;
 }
 

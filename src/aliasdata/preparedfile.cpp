@@ -8,6 +8,7 @@
 #include "aliasdata/fileerror.h"
 #include "aliasdata/filereading.h"
 #include "aliasdata/mapping.h"
+#include "aliasdata/namedfile.h"
 
 namespace corvisel {
 
@@ -15,7 +16,7 @@ using namespace fileerror;
 
 namespace {
 
-constexpr qint64 ChunkSize = 64 * 1024;
+using diskio::ChunkSize;
 
 // A long piece in steps of this size, so that a long save can show how far
 // it got.
@@ -87,38 +88,6 @@ bool writeContent(int fd, const Content &content)
     return flush();
 }
 
-QString folderOf(const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-// Where a name leads, links followed, from the current folder (a relative
-// name stays relative: no folder's name makes a round trip through text).
-// Fails on a link loop; and, in a folder that other users may write, on a
-// link owned by neither this user, root nor the folder's owner, which such
-// a user may have planted to lead the save into a file of someone else's.
-QString finalPath(const QString &fileName, bool *viaLink)
-{
-    QString path = fileName;
-    for (int hops = 0;; ++hops) {
-        diskio::Facts link;
-        if (diskio::linkFactsOf(path, &link) != 0 || link.kind != diskio::Facts::Link)
-            return path; // a file, or nothing (yet)
-        if (hops >= 40)
-            failErrno("Cannot create file", fileName, ELOOP);
-        *viaLink = true;
-        const QString folder = folderOf(path);
-        if (link.owner != 0 && link.owner != diskio::userId()) {
-            diskio::Facts place;
-            if (diskio::factsOf(folder.isEmpty() ? QStringLiteral(".") : folder, &place) != 0)
-                failErrno("Cannot create file", fileName, errno);
-            if ((place.mode & 022) && link.owner != place.owner)
-                fail("Cannot write file", fileName, ForeignLink);
-        }
-        QString target;
-        if (diskio::linkTarget(path, &target) != 0)
-            failErrno("Cannot create file", fileName, errno);
-        path = QDir::isAbsolutePath(target) ? target : folder + target;
-    }
-}
-
 constexpr unsigned StickyBit = 01000;
 
 // True when `error` says that an extended attribute may not be set here
@@ -138,22 +107,15 @@ void Content::add(const Text &piece)
     size += piece.size();
 }
 
-Text Content::joined() const
-{
-    Text out;
-    out.reserve(size);
-    for (const Text &piece : pieces)
-        out.append(piece);
-    return out;
-}
-
 Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode language)
 {
     Target t;
     t.name = fileName;
     if (loaded.blocked)
         fail("Cannot write file", fileName, NotLoaded);
-    t.path = finalPath(fileName, &t.viaLink);
+    const NamedFile named = lookUp(fileName, "Cannot create file", "Cannot write file");
+    t.path = named.path;
+    t.viaLink = named.viaLink;
     // What killed saves left goes first: a second name of the file that
     // one left is no name of the user's. Those that cannot go are not
     // counted as names of the file.
@@ -165,7 +127,7 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
     }
     if (!t.exists) {
         // The folder must be there; the link may point into a missing one.
-        const QString folder = folderOf(t.path);
+        const QString folder = diskio::folderOf(t.path);
         diskio::Facts place;
         if (diskio::factsOf(folder.isEmpty() ? QStringLiteral(".") : folder, &place) != 0
             || place.kind != diskio::Facts::Directory)
@@ -178,6 +140,7 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
     if (t.facts.kind != diskio::Facts::Regular)
         fail("Cannot create file", fileName, NotRegular);
     t.facts.links = qMax(1, t.facts.links - ownNames);
+    refuseForeignHardLink(fileName, t.path, t.facts, "Cannot write file");
     if (hasJournal(t.path))
         fail("Cannot write file", fileName, JournalPending);
     // In a folder with the sticky bit (a shared folder such as /tmp) only
@@ -187,7 +150,7 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
     if (t.facts.links == 1) {
         diskio::Facts folder;
         const unsigned user = diskio::userId();
-        const QString place = folderOf(t.path);
+        const QString place = diskio::folderOf(t.path);
         if (diskio::factsOf(place.isEmpty() ? QStringLiteral(".") : place, &folder) == 0 && (folder.mode & StickyBit)
             && user != 0 && folder.owner != user && t.facts.owner != user)
             fail("Cannot write file", fileName, ForeignFile);
@@ -228,8 +191,8 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
         diskio::discard(fd);
         failErrno("Cannot open file", fileName, error);
     }
-    if (now.device != t.facts.device || now.inode != t.facts.inode || now.device != loaded.device
-        || now.inode != loaded.inode || now.size != loaded.size) {
+    if (!diskio::sameFile(now, t.facts) || now.device != loaded.device || now.inode != loaded.inode
+        || now.size != loaded.size) {
         t.changed = true;
     } else if (!loaded.hash.isEmpty()) {
         const QByteArray hash = hashOf(fd, now.size);
@@ -320,11 +283,7 @@ void PreparedFile::replace()
 
 void PreparedFile::writeInPlace()
 {
-    const Text &bytes = m_inPlaceBytes;
-    // From the start of the file, wherever reading its journal's copy left
-    // the descriptor (Windows reads at a place by moving it).
-    bool written = diskio::writeAll(m_fd, bytes.constData(), bytes.size(), 0)
-                   && diskio::truncateFile(m_fd, bytes.size()) == 0 && diskio::syncData(m_fd) == 0;
+    bool written = m_journal->writeNew(m_fd, m_tick) && diskio::syncData(m_fd) == 0;
     int error = errno;
     const int fd = m_fd;
     m_fd = -1;
@@ -384,17 +343,9 @@ QString PreparedFile::rollBack()
     // The old file stays on disk under a name that no later save removes,
     // and the error says where.
     const int error = errno;
-    QString kept = m_backup;
-    for (int n = 1; n <= 99; ++n) {
-        const QString name = m_target.path + (n == 1 ? QStringLiteral(".old") : QStringLiteral(".old%1").arg(n));
-        if (diskio::linkFile(m_backup, name) == 0) {
-            diskio::removeFile(m_backup);
-            kept = name;
-            break;
-        }
-        if (errno != EEXIST)
-            break;
-    }
+    QString kept;
+    if (diskio::keepUnderFreeName(m_backup, m_target.path, &kept) != 0)
+        kept = m_backup;
     m_backup.clear();
     return message(
         "Cannot write file", m_target.name,
@@ -418,20 +369,27 @@ void PreparedFile::writeTemporary(const Content &content)
 void PreparedFile::prepareInPlace(const Content &content)
 {
     m_inPlace = true;
-    // A copy of its own: the file's long lines may be read from a
-    // mapping of this very file, which the write changes.
-    m_inPlaceBytes = content.joined();
     m_fd = diskio::openForUpdate(m_target.path);
     if (m_fd < 0)
         failErrno("Cannot create file", m_target.name, errno);
     diskio::Facts opened;
-    if (diskio::factsOf(m_fd, &opened) != 0 || opened.device != m_target.facts.device
-        || opened.inode != m_target.facts.inode)
+    if (diskio::factsOf(m_fd, &opened) != 0 || !diskio::sameFile(opened, m_target.facts))
         fail("Cannot write file", m_target.name, Replaced);
     // Room for the new text, without making the file any longer.
-    if (diskio::allocate(m_fd, m_inPlaceBytes.size()) != 0 && errno != EOPNOTSUPP)
+    if (diskio::allocate(m_fd, content.size) != 0 && errno != EOPNOTSUPP)
         failErrno("Cannot write file", m_target.name, errno);
-    m_journal = std::make_unique<Journal>(m_target.name, m_target.path, m_fd, opened);
+    // The journal holds both contents before the file changes: the new one
+    // is copied from it, so that the file's long lines, which may be read
+    // from a mapping of this very file, are copied while they are whole.
+    // The window paints on through every step.
+    const std::function<void(qint64)> written = content.written;
+    m_tick = [written] {
+        if (written)
+            written(0);
+    };
+    m_journal = std::make_unique<Journal>(
+        m_target.name, m_target.path, m_fd, opened, content.size,
+        [&content](int journal) { return writeContent(journal, content); }, m_tick);
 }
 
 void commitAll(const QList<PreparedFile *> &files)

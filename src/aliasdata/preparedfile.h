@@ -26,7 +26,6 @@ struct Content {
     qint64 size = 0;
     std::function<void(qint64 bytes)> written;
     void add(const Text &piece);
-    Text joined() const; // a copy in memory, owning every byte
 };
 
 // One of the two files as a save finds it.
@@ -53,9 +52,9 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
 // A file ready to replace its target: written in full to a temporary file
 // beside it, with the target's extended attributes; or, for a file with
 // several links, in a folder that takes no new file, or with an attribute
-// this user may not give to a new file, held in memory to be written into
-// the file itself at commit, with a journal of its old content made
-// beforehand. A file left uncommitted leaves nothing behind.
+// this user may not give to a new file, written in full into a journal
+// beside its old content, to be copied into the file itself at commit. A
+// file left uncommitted leaves nothing behind.
 class PreparedFile
 {
 public:
@@ -92,7 +91,7 @@ private:
     Target m_target;
     QString m_temporary;
     QString m_backup;
-    Text m_inPlaceBytes;
+    std::function<void()> m_tick; // lets the window paint during a long write in place
     std::unique_ptr<Journal> m_journal;
     int m_fd = -1;
     int m_unlinked = 0; // why the old file got no second name

@@ -234,6 +234,11 @@ void TFormAliases::savesNotFinished(const QStringList &fileNames)
     MessageBox::plain(texts::savesNotFinished(settings().languageCode, textsOf(fileNames)));
 }
 
+void TFormAliases::oldContentKept(const QString &fileName, const QString &keptAs)
+{
+    MessageBox::plain(texts::oldContentKept(settings().languageCode, fromUi(fileName), fromUi(keptAs)));
+}
+
 void TFormAliases::commitGridEdit()
 {
     if (m_gridDelegate)

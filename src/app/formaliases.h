@@ -98,6 +98,10 @@ private:
         void stillLoading() override { m_window.stillLoading(); }
         void filesRestored(const QStringList &fileNames) override { m_window.filesRestored(fileNames); }
         void savesNotFinished(const QStringList &fileNames) override { m_window.savesNotFinished(fileNames); }
+        void oldContentKept(const QString &fileName, const QString &keptAs) override
+        {
+            m_window.oldContentKept(fileName, keptAs);
+        }
 
     private:
         TFormAliases &m_window;
@@ -112,6 +116,7 @@ private:
     void stillLoading();
     void filesRestored(const QStringList &fileNames);
     void savesNotFinished(const QStringList &fileNames);
+    void oldContentKept(const QString &fileName, const QString &keptAs);
 
     void createControls();
     // The skin button's caption: the current skin's name.

@@ -41,6 +41,7 @@ enum Id {
     BothFilesRestored,
     SaveNotFinished,
     BothSavesNotFinished,
+    OldContentKept,
     FileInUse,
     // The same in every language.
     GuestAlreadyListed,
@@ -128,6 +129,13 @@ constexpr Row Rows[] = {
     {BothSavesNotFinished, "A última gravação dos arquivos %1 e %2 não terminou; eles estão como eram antes dela",
      "La última grabación de los archivos %1 y %2 no terminó; están como eran antes de ella",
      "The last save of the files %1 and %2 did not finish; they are as they were before that save"},
+    {OldContentKept,
+     "A última gravação do arquivo %1 não terminou, e outro programa o mudou depois; ele fica como está, e o que ele "
+     "tinha antes daquela gravação está guardado em \"%2\"",
+     "La última grabación del archivo %1 no terminó, y otro programa lo cambió después; queda como está, y lo que "
+     "tenía antes de esa grabación está guardado en \"%2\"",
+     "The last save of the file %1 did not finish, and another program changed it since; it stays as it is, and "
+     "what it held before that save is kept in \"%2\""},
     {FileInUse, "Outro programa está com ele aberto sem compartilhá-lo; feche-o e grave de novo",
      "Otro programa lo tiene abierto sin compartirlo; ciérrelo y grabe de nuevo",
      "Another program has it open without sharing it; close it and press Save again"},
@@ -255,6 +263,10 @@ Text savesNotFinished(LanguageCode code, const QList<Text> &fileNames)
     if (fileNames.size() == 2)
         return withPieces(text(BothSavesNotFinished, code), fileNames[0], fileNames[1]);
     return withPieces(text(SaveNotFinished, code), fileNames.value(0));
+}
+Text oldContentKept(LanguageCode code, const Text &fileName, const Text &keptAs)
+{
+    return withPieces(text(OldContentKept, code), fileName, keptAs);
 }
 Text fileInUse(LanguageCode code) { return text(FileInUse, code); }
 

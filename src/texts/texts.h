@@ -65,6 +65,9 @@ Text filesRestored(LanguageCode code, const QList<Text> &fileNames);
 Text savesNotFinished(LanguageCode code, const QList<Text> &fileNames);
 // Why a save refused a file: another program (an editor, a virus scanner)
 // held it open without sharing it for longer than a moment.
+// The last save of a file stopped in the middle, and another program
+// changed the file since: its old content is kept in the file keptAs.
+Text oldContentKept(LanguageCode code, const Text &fileName, const Text &keptAs);
 Text fileInUse(LanguageCode code);
 
 // Names that screen readers read, picked the same way.

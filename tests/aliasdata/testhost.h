@@ -40,6 +40,10 @@ public:
 
     void filesRestored(const QStringList &fileNames) override { restored << fileNames; }
     void savesNotFinished(const QStringList &fileNames) override { unfinished << fileNames; }
+    void oldContentKept(const QString &fileName, const QString &keptAs) override
+    {
+        kept << qMakePair(fileName, keptAs);
+    }
 
     int count(const QString &prefix) const
     {
@@ -54,8 +58,9 @@ public:
     std::function<bool(qint32)> failingSkin; // which skin indexes throw
     QStringList overwriteAsked;              // files a save asked about
     bool overwriteAnswer = true;
-    QStringList restored;   // files the load put back from a journal
-    QStringList unfinished; // files whose journal the load found with nothing to put back
+    QStringList restored;                // files the load put back from a journal
+    QStringList unfinished;              // files whose journal the load found with nothing to put back
+    QList<QPair<QString, QString>> kept; // files whose journal found another content: where the old one is kept
 
 private:
     Settings &m_settings;

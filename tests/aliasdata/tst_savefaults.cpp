@@ -534,6 +534,13 @@ private slots:
     void longLineCutBySecondProcess_data();
     void longLineCutBySecondProcess();
     void mappedLineCopyFaults();
+    void plantedByAnotherUser_data();
+    void plantedByAnotherUser();
+    void plantedJournal_data();
+    void plantedJournal();
+    void journalOfAnotherSave_data();
+    void journalOfAnotherSave();
+    void journalFoundThroughAnotherName();
 
 private:
     const CleanSave &clean(int linked) const { return linked == 2 ? m_cleanBoth : linked ? m_cleanLinked : m_clean; }
@@ -920,14 +927,17 @@ void TestSaveFaults::leftoverBackupIsNoSecondName()
 // until a later start has put it back.
 void TestSaveFaults::journalThatCannotBePutBackYet()
 {
-    ScratchFolder::write(AliasFileName, "half written\r\n");
+    // A save of "half written" over the old pairs, stopped once it wrote
+    // them and before it cut the file to their size.
+    const QByteArray written("half written\r\n");
+    ScratchFolder::write(AliasFileName, written + OldAliases.mid(written.size()));
     ScratchFolder::write(SettingsFileName, OldSettings);
     diskio::Facts file;
     QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &file), 0);
     const char journal[] = ".aliases.txt.corvisel.journal";
-    ScratchFolder::write(journal, "corvisel journal 1\n" + QByteArray::number(file.device) + ' '
+    ScratchFolder::write(journal, "corvisel journal 2\n" + QByteArray::number(file.device) + ' '
                                       + QByteArray::number(file.inode) + ' ' + QByteArray::number(OldAliases.size())
-                                      + '\n' + OldAliases);
+                                      + ' ' + QByteArray::number(written.size()) + '\n' + OldAliases + written);
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
@@ -949,7 +959,7 @@ void TestSaveFaults::journalThatCannotBePutBackYet()
         QVERIFY2(QString::fromUtf8(e.what()).contains(named(AliasFileName)), e.what());
         QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("start Corvisel again")), e.what());
     }
-    QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("half written\r\n"));
+    QCOMPARE(ScratchFolder::read(AliasFileName), written + OldAliases.mid(written.size()));
 
     Scene next(false); // the next start
     QCOMPARE(next.host.restored, QStringList{AliasFileName});
@@ -1379,9 +1389,12 @@ void TestSaveFaults::changedSinceLoad_data()
         << "rm -f aliases.txt && ln -s SECRET aliases.txt" << 1 << true << QStringList()
         << QByteArray("refused: Cannot write file \"{aliases}\". It is a link that another user may have put here, so "
                       "Corvisel does not follow it");
+    // Root does not follow it either: the folder's owner may lead it into
+    // any file as well.
     QTest::newRow("link of the folder's owner, yes")
-        << "rm -f aliases.txt && : >target.txt && ln -s target.txt aliases.txt" << 2 << true << aliases
-        << QByteArray("saved");
+        << "rm -f aliases.txt && : >target.txt && ln -s target.txt aliases.txt" << 2 << true << QStringList()
+        << QByteArray("refused: Cannot write file \"{aliases}\". It is a link that another user may have put here, so "
+                      "Corvisel does not follow it");
 }
 
 void TestSaveFaults::changedSinceLoad()
@@ -1777,6 +1790,204 @@ void TestSaveFaults::swappedBeforeWritingInPlace()
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("other\r\n"));
     QCOMPARE(ScratchFolder::read("second-name.txt"), OldAliases);
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+}
+
+// Root (or anyone but the folder's owner) saving in a folder that another
+// user may write: a link that user planted, or a second name that user gave
+// to a file of someone else's, is neither read nor written.
+void TestSaveFaults::plantedByAnotherUser_data()
+{
+    QTest::addColumn<bool>("symbolic");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a symbolic link to a root-only file")
+        << true << "It is a link that another user may have put here, so Corvisel does not follow it";
+    QTest::newRow("a hard link of a root-only file")
+        << false
+        << "It is a second name of a file of someone else's, which another user may have put here, so "
+           "Corvisel does not use it";
+}
+
+void TestSaveFaults::plantedByAnotherUser()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: owners of files and links");
+#else
+    QFETCH(bool, symbolic);
+    QFETCH(QString, reason);
+    if (geteuid() != 0)
+        QSKIP("needs root: root saving in the folder of uid 65534");
+    const QByteArray secret("root:only\r\n");
+    QCOMPARE(::mkdir("secret", 0700), 0);
+    ScratchFolder::write("secret/shadow", secret);
+    QCOMPARE(::chmod("secret/shadow", 0600), 0);
+    QCOMPARE(::mkdir("home", 0755), 0);
+    QCOMPARE(::chown("home", 65534, 65534), 0);
+    ScratchFolder::write("home/meuip.txt", OldSettings);
+    QCOMPARE(::chown("home/meuip.txt", 65534, 65534), 0);
+    if (symbolic) {
+        QCOMPARE(::symlink("../secret/shadow", "home/aliases.txt"), 0);
+        QCOMPARE(::lchown("home/aliases.txt", 65534, 65534), 0);
+    } else {
+        QCOMPARE(::link("secret/shadow", "home/aliases.txt"), 0);
+    }
+    QVERIFY(QDir::setCurrent(QStringLiteral("home")));
+    const QString file = QDir::current().absoluteFilePath(QString::fromLatin1(AliasFileName));
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    QString loaded = QStringLiteral("loaded");
+    try {
+        loadAliasData(table, settings, host);
+    } catch (const FileError &e) {
+        loaded = QString::fromUtf8(e.what());
+    }
+    table.setGuest(1, "5.7.7.7");
+    const QByteArray saved = outcomeOf(table, settings, host);
+    QVERIFY(QDir::setCurrent(QStringLiteral("..")));
+    QCOMPARE(loaded, QStringLiteral("Cannot open file \"%1\". %2").arg(file, reason));
+    QCOMPARE(table.guest(2), Text()); // nothing of the root-only file was read
+    QVERIFY2(saved.startsWith("refused: Cannot write file \"" + file.toUtf8() + "\"."), saved.constData());
+    QCOMPARE(ScratchFolder::read("secret/shadow"), secret);
+    QCOMPARE(ScratchFolder::read("home/meuip.txt"), OldSettings);
+#endif
+}
+
+// Something at the name of a file's journal that is no journal of this
+// user's: the start goes on as if it were not there, and a save that needs
+// the journal says what is in the way and what to do, changing nothing.
+void TestSaveFaults::plantedJournal_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("another user's file") << "foreign";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a symbolic link") << "link";
+}
+
+void TestSaveFaults::plantedJournal()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: owners, FIFOs and links");
+#else
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("foreign") && geteuid() != 0)
+        QSKIP("needs root, to give the journal to another user");
+    const char journal[] = ".aliases.txt.corvisel.journal";
+    ScratchFolder::write(AliasFileName, OldAliases);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    QVERIFY(hardLink(AliasFileName, SecondName)); // written in place, under a journal
+    if (kind == QLatin1String("foreign")) {
+        ScratchFolder::write(journal, "corvisel journal 1\n1 2 3\nabc");
+        QCOMPARE(::chown(journal, 12345, 12345), 0);
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(journal, 0600), 0);
+    } else {
+        QCOMPARE(::symlink(SettingsFileName, journal), 0);
+    }
+    Scene scene(false);
+    QCOMPARE(scene.host.restored, QStringList());
+    QCOMPARE(scene.host.unfinished, QStringList());
+    QCOMPARE(scene.table.guest(2), Text("old2"));
+    const QByteArray got = outcomeOf(scene.table, scene.settings, scene.host);
+    QCOMPARE(got, "refused: Cannot write file \"" + named(AliasFileName)
+                      + "\". Something that is no journal of Corvisel's is at \"" + named(journal)
+                      + "\", where the save of this file keeps its journal; remove it and press Save again");
+    QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
+    QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
+    QCOMPARE(ScratchFolder::read(SecondName), OldAliases);
+    QVERIFY(QFile::remove(journal));
+    QCOMPARE(outcomeOf(scene.table, scene.settings, scene.host), QByteArray("saved"));
+    QCOMPARE(ScratchFolder::read(SecondName), m_clean.aliases);
+#endif
+}
+
+namespace {
+
+// A save of aliases.txt in place (it has a second hard link) killed in the
+// middle of its write: the file half new, its journal left.
+QByteArray killInTheWrite(const CleanSave &clean)
+{
+    const qsizetype truncate = clean.calls.indexOf(Call::Truncate);
+    if (truncate < 1 || clean.calls[truncate - 1] != Call::Write)
+        return "no write in place";
+    Child child("killed", {QString::number(truncate), QStringLiteral("1"), QStringLiteral("half")});
+    if (child.end(60) != "killed")
+        return "not killed";
+    const QByteArray torn = ScratchFolder::read(AliasFileName);
+    if (torn == OldAliases || torn == clean.aliases)
+        return "not torn";
+    if (!QFile::exists(QStringLiteral(".aliases.txt.corvisel.journal")))
+        return "no journal";
+    return "torn";
+}
+
+} // namespace
+
+// A journal left by a killed save is put back only over what that save left
+// half written. Content that another program put there since is kept, and
+// so is the old content, beside it, under a name the user is told.
+void TestSaveFaults::journalOfAnotherSave_data()
+{
+    QTest::addColumn<bool>("newFile");
+    QTest::newRow("rewritten in place by another program") << false;
+    QTest::newRow("a copy of a backup on the freed inode") << true;
+}
+
+void TestSaveFaults::journalOfAnotherSave()
+{
+    QFETCH(bool, newFile);
+    const QByteArray other("other 5.1.1.1\r\n");
+    QCOMPARE(killInTheWrite(m_cleanLinked), QByteArray("torn"));
+    diskio::Facts before, after;
+    QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &before), 0);
+    if (newFile) {
+        QVERIFY(QFile::remove(AliasFileName));
+        QVERIFY(QFile::remove(SecondName));
+    }
+    ScratchFolder::write(AliasFileName, other); // in place: the same file
+    QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &after), 0);
+    if (after.inode != before.inode)
+        QSKIP("this file system gave the new file another inode");
+
+    Scene next(false);
+    QCOMPARE(ScratchFolder::read(AliasFileName), other);
+    QCOMPARE(next.table.destination(1), Text("5.1.1.1")); // the other program's line
+    QCOMPARE(next.host.restored, QStringList());
+    QCOMPARE(next.host.kept.size(), 1);
+    QCOMPARE(next.host.kept[0].first, QString::fromLatin1(AliasFileName));
+    QCOMPARE(next.host.kept[0].second, QString::fromUtf8(named("aliases.txt.old")));
+    QCOMPARE(ScratchFolder::read(QStringLiteral("aliases.txt.old")), OldAliases);
+    QVERIFY(!QFile::exists(QStringLiteral(".aliases.txt.corvisel.journal")));
+}
+
+// The file has a hard link in another folder. A save in the first folder
+// is killed in its write; a Corvisel started in the second folder puts the
+// old content back (it does not load the torn file without a word), and
+// its save there is never undone by the first folder's next start.
+void TestSaveFaults::journalFoundThroughAnotherName()
+{
+    QCOMPARE(::mkdir("first", 0700), 0);
+    QCOMPARE(::mkdir("second", 0700), 0);
+    ScratchFolder::write("first/aliases.txt", OldAliases);
+    QVERIFY(hardLink("first/aliases.txt", "second/aliases.txt"));
+    ScratchFolder::write("second/meuip.txt", OldSettings);
+    QVERIFY(QDir::setCurrent(QStringLiteral("first")));
+    QCOMPARE(killInTheWrite(m_cleanLinked), QByteArray("torn"));
+    QVERIFY(QDir::setCurrent(QStringLiteral("../second")));
+    {
+        Scene second(false);
+        QCOMPARE(second.host.restored, QStringList{AliasFileName});
+        QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
+        second.table.setGuest(2, "saved-here");
+        QCOMPARE(outcomeOf(second.table, second.settings, second.host), QByteArray("saved"));
+    }
+    const QByteArray savedHere = ScratchFolder::read(AliasFileName);
+    QVERIFY(savedHere.contains("saved-here"));
+    QVERIFY(QDir::setCurrent(QStringLiteral("../first")));
+    Scene first(false);
+    QVERIFY(QDir::setCurrent(QStringLiteral("..")));
+    QCOMPARE(ScratchFolder::read("first/aliases.txt"), savedHere);
+    QCOMPARE(first.host.restored, QStringList());
+    QVERIFY(!QFile::exists(QStringLiteral("first/.aliases.txt.corvisel.journal")));
 }
 
 int main(int argc, char *argv[])

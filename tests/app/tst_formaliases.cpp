@@ -73,6 +73,8 @@ private slots:
     void failingLoadStillOpensTheWindow();
     void interruptedSaveIsPutBackAtStart_data();
     void interruptedSaveIsPutBackAtStart();
+    void changedSinceAnInterruptedSave_data();
+    void changedSinceAnInterruptedSave();
     void detection_data();
     void detection();
     void languages_data();
@@ -465,27 +467,27 @@ void TestFormAliases::interruptedSaveIsPutBackAtStart()
     QFETCH(QString, box);
     QFETCH(bool, torn);
     // A journal as a stopped save leaves it: the file's identity, the old
-    // size and the old bytes.
-    const auto journal = [](const char *name, const QByteArray &old) {
+    // and the new size, the old bytes and the new ones.
+    const auto journal = [](const char *name, const QByteArray &old, const QByteArray &written) {
         diskio::Facts file;
         QCOMPARE(diskio::factsOf(QString::fromLatin1(name), &file), 0);
         AppFixture::write(QStringLiteral(".%1.corvisel.journal").arg(QLatin1String(name)),
-                          "corvisel journal 1\n" + QByteArray::number(file.device) + ' '
-                              + QByteArray::number(file.inode) + ' ' + QByteArray::number(old.size()) + '\n' + old);
+                          "corvisel journal 2\n" + QByteArray::number(file.device) + ' '
+                              + QByteArray::number(file.inode) + ' ' + QByteArray::number(old.size()) + ' '
+                              + QByteArray::number(written.size()) + '\n' + old + written);
     };
     const QByteArray oldSettings = "5.12.34.56\r\n" + language + "\r\n";
     if (both) {
-        f->write("meuip.txt", "5.99.99.99\r\n7\r\n"); // half written
-        journal("meuip.txt", oldSettings);
+        const QByteArray written("5.99.99.99\r\n7\r\n");
+        f->write("meuip.txt", written); // written, not yet cut to its size
+        journal("meuip.txt", oldSettings, written);
     } else {
         f->write("meuip.txt", oldSettings);
     }
     const QByteArray old("5.7.7.7 5.12.34.1\r\n5.8.8.8 5.12.34.2\r\n");
-    if (torn)
-        f->write("aliases.txt", "5.9.9.9 5.12.34.3\r\n5.8.8.8 5.12.34.2\r\n"); // a new row written over the first
-    else
-        f->write("aliases.txt", old);
-    journal("aliases.txt", old);
+    const QByteArray written("5.9.9.9 5.12.34.3\r\n"); // a new row written over the first
+    f->write("aliases.txt", torn ? written + old.mid(written.size()) : old);
+    journal("aliases.txt", old, written);
     TFormAliases *w = f->start();
     QCOMPARE(f->boxes(), QStringList{box});
     QCOMPARE(AppFixture::read("aliases.txt"), old);
@@ -494,6 +496,49 @@ void TestFormAliases::interruptedSaveIsPutBackAtStart()
     QCOMPARE(gridText(w, 1), QStringLiteral("5.7.7.7"));
     QVERIFY(!QFile::exists(QStringLiteral(".aliases.txt.corvisel.journal")));
     QVERIFY(!QFile::exists(QStringLiteral(".meuip.txt.corvisel.journal")));
+}
+
+// The journal of a save that stopped in the middle, but another program
+// rewrote the file since: the start keeps the other program's content,
+// keeps the old one beside it, and says where, in the user's language.
+void TestFormAliases::changedSinceAnInterruptedSave_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("pt")
+        << QByteArray("1")
+        << ui("plain|Corvisel|A última gravação do arquivo aliases.txt não terminou, e outro programa o "
+              "mudou depois; ele fica como está, e o que ele tinha antes daquela gravação está "
+              "guardado em \"{kept}\"");
+    QTest::newRow("es") << QByteArray("2")
+                        << ui("plain|Corvisel|La última grabación del archivo aliases.txt no terminó, y otro programa "
+                              "lo cambió después; queda como está, y lo que tenía antes de esa grabación está "
+                              "guardado en \"{kept}\"");
+    QTest::newRow("en") << QByteArray("3")
+                        << ui("plain|Corvisel|The last save of the file aliases.txt did not finish, and another "
+                              "program changed it since; it stays as it is, and what it held before that save is kept "
+                              "in \"{kept}\"");
+}
+
+void TestFormAliases::changedSinceAnInterruptedSave()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QString, box);
+    f->write("meuip.txt", "5.12.34.56\r\n" + language + "\r\n");
+    const QByteArray old("5.7.7.7 5.12.34.1\r\n");
+    const QByteArray other("5.6.6.6 5.12.34.9\r\n");
+    f->write("aliases.txt", other);
+    diskio::Facts file;
+    QCOMPARE(diskio::factsOf(QStringLiteral("aliases.txt"), &file), 0);
+    AppFixture::write(QStringLiteral(".aliases.txt.corvisel.journal"),
+                      "corvisel journal 2\n" + QByteArray::number(file.device) + ' ' + QByteArray::number(file.inode)
+                          + ' ' + QByteArray::number(old.size()) + " 4\n" + old + "5.9.");
+    TFormAliases *w = f->start();
+    const QString kept = QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("aliases.txt.old")));
+    QCOMPARE(f->boxes(), QStringList{box.replace(QLatin1String("{kept}"), kept)});
+    QCOMPARE(AppFixture::read("aliases.txt"), other);
+    QCOMPARE(AppFixture::read("aliases.txt.old"), old);
+    QCOMPARE(gridText(w, 1), QStringLiteral("5.6.6.6"));
 }
 
 void TestFormAliases::detection_data()

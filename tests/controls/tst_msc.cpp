@@ -637,11 +637,13 @@ void TestMsc::exitSteps()
 
     QCOMPARE(form.field->text(), expected);
     QCOMPARE(shownTexts(boxes), messages);
+    // The window's own focus: under Wine another window of the test may
+    // take the activation for a moment, and the application's focus with it.
     if (messages.isEmpty()) {
-        QCOMPARE(QApplication::focusWidget(), form.other);
+        QCOMPARE(form.window.focusWidget(), form.other);
     } else {
         // Back in the field, whole text selected, the button never kept it.
-        QCOMPARE(QApplication::focusWidget(), form.field);
+        QCOMPARE(form.window.focusWidget(), form.field);
         QCOMPARE(form.field->selectedText(), expected);
         QVERIFY(!form.other->hasFocus());
     }
