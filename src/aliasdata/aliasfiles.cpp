@@ -12,6 +12,7 @@
 #include "aliasdata/journal.h"
 #include "aliasdata/mapping.h"
 #include "aliasdata/preparedfile.h"
+#include "platform/folders.h"
 
 namespace corvisel {
 
@@ -32,6 +33,18 @@ QList<Text> textsOf(const AliasTable &table, const Settings &settings, QList<Tex
     for (int row = 0; row < AliasTable::RowCount; ++row)
         held << table.guest(row) << table.destination(row);
     return held;
+}
+
+// The lock that this user's copies of the program take in its runtime
+// folder (locks/<device>-<inode>) for the current folder; empty where there
+// is no runtime folder.
+QString userLockName()
+{
+    diskio::Facts here;
+    const QString folder = folders::runtimeFolder();
+    if (folder.isEmpty() || diskio::factsOf(QStringLiteral("."), &here) != 0)
+        return QString();
+    return folder + QStringLiteral("/locks/%1-%2").arg(here.device).arg(here.inode);
 }
 
 // Fails the save when another program cut short a file whose long line the
@@ -210,6 +223,17 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         const diskio::FolderLock lock(lockName, LockWaitMs);
         if (lock.state() == diskio::FolderLock::Busy)
             fail("Cannot write file", QString::fromLatin1(AliasFileName), FolderBusy);
+        // Where the folder takes no lock file, or only another user's that
+        // every copy of this user's may share, this user's copies take turns
+        // on a lock of their own, named after the folder.
+        std::unique_ptr<diskio::FolderLock> ownLock;
+        const QString ownLockName = userLockName();
+        if ((lock.state() == diskio::FolderLock::Unavailable || lock.shared()) && !ownLockName.isEmpty()
+            && diskio::makeFolder(diskio::folderOf(ownLockName)) == 0) {
+            ownLock = std::make_unique<diskio::FolderLock>(ownLockName, LockWaitMs);
+            if (ownLock->state() == diskio::FolderLock::Busy)
+                fail("Cannot write file", QString::fromLatin1(AliasFileName), FolderBusy);
+        }
         if (lock.state() == diskio::FolderLock::NotRegular && !loaded.lockReported) {
             loaded.lockReported = true; // the next save goes on without it
             fail("Cannot write file", lockName, LockNotRegular);

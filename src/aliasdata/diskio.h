@@ -187,6 +187,9 @@ public:
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
     State state() const { return m_state; }
+    // Taken, but shared with other copies of this user's: the lock file is
+    // another user's, which this user may only read (Linux).
+    bool shared() const { return m_state == Taken && !m_exclusive; }
 
 private:
     QString m_path;
@@ -197,6 +200,7 @@ private:
     int m_fd = -1; // of the locked file
 #endif
     bool m_owned = false; // opened for writing: the name is removed at the end
+    bool m_exclusive = false;
 };
 
 // The reason for an errno value, in English: "No space left on device".

@@ -402,7 +402,7 @@ FolderLock::FolderLock(const QString &path, int waitMs) : m_path(path)
             struct stat now = {};
             if (::lstat(name.constData(), &now) == 0 && sameFile(now, opened)) {
                 m_fd = fd;
-                m_owned = type == F_WRLCK;
+                m_owned = m_exclusive = type == F_WRLCK;
                 m_state = Taken;
                 return;
             }

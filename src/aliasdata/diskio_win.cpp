@@ -632,6 +632,7 @@ FolderLock::FolderLock(const QString &path, int waitMs) : m_path(path)
                 if (nameLeadsTo(name, h)) {
                     m_handle = h;
                     m_owned = owned;
+                    m_exclusive = true; // on a handle for reading too
                     m_state = Taken;
                     return;
                 }

@@ -9,6 +9,7 @@
 
 #include "aliasdata/fileerror.h"
 #include "aliasdata/namedfile.h"
+#include "platform/folders.h"
 
 namespace corvisel {
 
@@ -24,25 +25,11 @@ const char FirstMagic[] = "corvisel journal 1\n";
 // The journal beside the file at `path` (its final name, as a save uses it).
 QString besideName(const QString &path) { return diskio::hiddenName(path, QStringLiteral(".journal")); }
 
-// $XDG_STATE_HOME/corvisel, or ~/.local/state/corvisel; empty when neither
-// is known.
-QString stateFolder()
-{
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        const QString home = qEnvironmentVariable("HOME");
-        if (home.isEmpty() || !QDir::isAbsolutePath(home))
-            return QString();
-        base = home + QLatin1String("/.local/state");
-    }
-    return QDir::cleanPath(base) + QLatin1String("/corvisel");
-}
-
 // A name in the state folder for the file of these facts: its journal
 // ("journal"), or the note of where its journal is ("where").
 QString stateName(const diskio::Facts &facts, const char *kind)
 {
-    const QString folder = stateFolder();
+    const QString folder = folders::stateFolder();
     if (folder.isEmpty())
         return QString();
     return folder + QStringLiteral("/%1-%2-%3").arg(QLatin1String(kind)).arg(facts.device).arg(facts.inode);

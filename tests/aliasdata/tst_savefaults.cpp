@@ -294,8 +294,15 @@ const char ChildOption[] = "--second-process";
 class Child
 {
 public:
-    explicit Child(const char *job, const QStringList &arguments = {})
+    // `asUser`: a user id the second process takes before its job (this
+    // one is root), or -1.
+    explicit Child(const char *job, const QStringList &arguments = {}, int asUser = -1)
     {
+        if (asUser >= 0) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("CORVISEL_TEST_USER"), QString::number(asUser));
+            m_process.setProcessEnvironment(environment);
+        }
         m_process.setProgram(QCoreApplication::applicationFilePath());
         m_process.setArguments(QStringList{QString::fromLatin1(ChildOption), QString::fromLatin1(job)} + arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -550,12 +557,14 @@ private:
     CleanSave m_cleanBoth;
     std::unique_ptr<ScratchFolder> m_folder;
     QTemporaryDir m_state; // where a journal goes when the folder takes no new file
+    QByteArray m_runtime;  // XDG_RUNTIME_DIR as the tests began
 };
 
 void TestSaveFaults::initTestCase()
 {
     QVERIFY(m_state.isValid());
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    m_runtime = qgetenv("XDG_RUNTIME_DIR");
     m_clean = cleanSave(0);
     m_cleanLinked = cleanSave(1);
     m_cleanBoth = cleanSave(2);
@@ -577,6 +586,12 @@ void TestSaveFaults::cleanup()
 {
     diskio::setHook({});
     m_folder.reset();
+    // What a test gave the copies of the program it started.
+    if (m_runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", m_runtime);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
 }
 
 // Every call of the save, made to fail in turn with each error: the error
@@ -1215,28 +1230,73 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
 // A save waits for another one in progress in the same folder (a second
 // copy of the program, a child process here) instead of mixing its files
 // with the other's, but never for more than a few seconds without a word.
+// Two copies of the program saving at once take turns: in a folder that
+// takes no lock file (read-only: the files are written in place), and
+// where another user's lock file was left, too.
 void TestSaveFaults::savesTakeTurns_data()
 {
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("stuck");
     QTest::addColumn<QByteArray>("outcome");
-    QTest::newRow("the other save ends soon") << false << QByteArray("saved");
-    QTest::newRow("the other save is stuck")
-        << true << QByteArray("refused: Cannot write file \"{aliases}\". Another program is saving in this folder");
+    const QByteArray busy("refused: Cannot write file \"{aliases}\". Another program is saving in this folder");
+    for (const char *folder : {"plain", "read-only", "another user's lock"}) {
+        QTest::addRow("%s, the other save ends soon", folder) << folder << false << QByteArray("saved");
+        QTest::addRow("%s, the other save is stuck", folder) << folder << true << busy;
+    }
 }
 
 void TestSaveFaults::savesTakeTurns()
 {
+    QFETCH(QString, folder);
     QFETCH(bool, stuck);
     QFETCH(QByteArray, outcome);
+    int user = -1; // the copies' user: this one, or uid 65534 when this one is root
+#ifdef _WIN32
+    if (folder != QLatin1String("plain"))
+        QSKIP("Linux only: owners and permissions of folders");
+#else
+    const bool root = geteuid() == 0;
+    if (folder == QLatin1String("another user's lock") && !root)
+        QSKIP("a lock file of another user needs root to make");
+    if (root && folder != QLatin1String("plain")) {
+        // The copies run as uid 65534, in a folder of theirs, with a
+        // runtime and a state folder of theirs.
+        user = 65534;
+        QCOMPARE(::chmod(".", 0711), 0);
+        for (const char *made : {"run", "state", "files"}) {
+            QCOMPARE(::mkdir(made, 0700), 0);
+            QCOMPARE(::chown(made, 65534, 65534), 0);
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("run"))));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("state"))));
+        QVERIFY(QDir::setCurrent(QStringLiteral("files")));
+    }
+#endif
     outcome.replace("{aliases}", named(AliasFileName)); // the folder is made for each row
     ScratchFolder::write(AliasFileName, OldAliases);
     ScratchFolder::write(SettingsFileName, OldSettings);
+#ifndef _WIN32
+    if (user >= 0) {
+        for (const char *name : {AliasFileName, SettingsFileName})
+            QCOMPARE(::chown(name, 65534, 65534), 0);
+    }
+    if (folder == QLatin1String("read-only")) {
+        QCOMPARE(::chmod(".", 0555), 0);
+        if (!root && ::access(".", W_OK) == 0)
+            QSKIP("this user writes into a read-only folder");
+    } else if (folder == QLatin1String("another user's lock")) {
+        QCOMPARE(::chmod(".", 01777), 0);
+        ScratchFolder::write(".corvisel.lock", "");
+        QCOMPARE(::chown(".corvisel.lock", 12345, 12345), 0);
+        QCOMPARE(::chmod(".corvisel.lock", 0644), 0);
+    }
+#endif
     // Two more copies of the program: one saving, held with the folder's
     // lock, and one that saves meanwhile. The first lets go 600 ms after
     // the second has begun its save, or never.
-    Child other("hold-lock");
+    Child other("hold-lock", {}, user);
     QCOMPARE(other.readLine(60), QByteArray("locked"));
-    Child second("save", {"1", "timed"});
+    Child second("save", {"1", "timed"}, user);
     QCOMPARE(second.readLine(60), QByteArray("loaded"));
     if (!stuck) {
         QThread::msleep(600);
@@ -1249,7 +1309,10 @@ void TestSaveFaults::savesTakeTurns()
     QCOMPARE(other.end(60), stuck ? QByteArray("killed") : QByteArray("exit 0"));
     if (outcome == "saved") {
         QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
-        QCOMPARE(folderEntries(), (QStringList{AliasFileName, SettingsFileName}));
+        QStringList entries{AliasFileName, SettingsFileName};
+        if (folder == QLatin1String("another user's lock"))
+            entries.prepend(QStringLiteral(".corvisel.lock"));
+        QCOMPARE(folderEntries(), entries);
     } else {
         QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
         QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
@@ -1965,8 +2028,8 @@ void TestSaveFaults::journalOfAnotherSave()
 // its save there is never undone by the first folder's next start.
 void TestSaveFaults::journalFoundThroughAnotherName()
 {
-    QCOMPARE(::mkdir("first", 0700), 0);
-    QCOMPARE(::mkdir("second", 0700), 0);
+    QVERIFY(QDir().mkdir(QStringLiteral("first")));
+    QVERIFY(QDir().mkdir(QStringLiteral("second")));
     ScratchFolder::write("first/aliases.txt", OldAliases);
     QVERIFY(hardLink("first/aliases.txt", "second/aliases.txt"));
     ScratchFolder::write("second/meuip.txt", OldSettings);
@@ -1993,8 +2056,17 @@ void TestSaveFaults::journalFoundThroughAnotherName()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc >= 2 && qstrcmp(argv[1], ChildOption) == 0)
+    if (argc >= 2 && qstrcmp(argv[1], ChildOption) == 0) {
+#ifndef _WIN32
+        const QByteArray user = qgetenv("CORVISEL_TEST_USER");
+        if (!user.isEmpty()) {
+            const uid_t id = user.toUInt();
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0)
+                return 100;
+        }
+#endif
         return childJob(app.arguments().mid(2));
+    }
     TestSaveFaults test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
