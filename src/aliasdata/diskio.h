@@ -17,11 +17,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace corvisel {
 namespace diskio {
 
-enum class Call { Open, Read, Write, Sync, Rename, Link, Allocate, Truncate, Close, Attributes };
+enum class Call { Open, Read, Write, Sync, Rename, Link, Allocate, Truncate, Close, Attributes, Snapshot };
 
 // Asked before every call with its kind and its number among all calls since
 // the hook was installed (from 1). Returns 0 to let the call run, an errno
@@ -211,6 +212,12 @@ QString reason(int error);
 // on Windows, where a mapped file could not be replaced).
 qint64 mapGranularity();
 void *mapFile(int fd, qint64 offset, size_t size);
+// A copy of `length` bytes of the open file `fd` from `offset` in a new
+// file of its own that has no name (and goes with its last descriptor),
+// made by the system, in the first of `folders` that takes one; for a
+// snapshot that no other program can change. -1 with errno set when none
+// could be made (EIO: the file ended first). Not on Windows (ENOSYS).
+int privateCopy(int fd, qint64 offset, qint64 length, const QStringList &folders);
 void unmapFile(void *base, size_t size);
 // Another program that shortens a mapped file would end the program with
 // SIGBUS at the first read of a lost page. Once guarded, a SIGBUS at an

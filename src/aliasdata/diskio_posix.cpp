@@ -476,6 +476,57 @@ void *mapFile(int fd, qint64 offset, size_t size)
 
 void unmapFile(void *base, size_t size) { ::munmap(base, size); }
 
+int privateCopy(int fd, qint64 offset, qint64 length, const QStringList &folders)
+{
+    if (ask(Call::Snapshot))
+        return -1;
+    int error = ENOENT;
+    for (const QString &folder : folders) {
+        const int copy = ::open(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                                O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (copy < 0) {
+            error = errno;
+            continue;
+        }
+        // Inside the system (shared blocks where the file system can), or
+        // through a small buffer where it cannot copy between these files.
+        loff_t from = offset;
+        qint64 done = 0;
+        bool bySystem = true;
+        QByteArray buffer;
+        while (done < length) {
+            const size_t step = static_cast<size_t>(qMin<qint64>(length - done, qint64(1) << 30));
+            ssize_t got;
+            if (bySystem) {
+                got = ::copy_file_range(fd, &from, copy, nullptr, step, 0);
+                if (got < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                    bySystem = false;
+                    continue;
+                }
+            } else {
+                buffer.resize(qMin<qsizetype>(step, 1 << 20));
+                got = ::pread(fd, buffer.data(), buffer.size(), from);
+                if (got > 0 && !writeAll(copy, buffer.constData(), got))
+                    got = -1;
+                else if (got > 0)
+                    from += got;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                error = got == 0 ? EIO : errno; // the file ended first
+                ::close(copy);
+                errno = error;
+                return -1;
+            }
+            done += got;
+        }
+        return copy;
+    }
+    errno = error;
+    return -1;
+}
+
 void guardBusErrors(BusFault fault)
 {
     if (g_busFault == fault)

@@ -682,6 +682,12 @@ void *mapFile(int, qint64, size_t) { return nullptr; }
 
 void unmapFile(void *, size_t) {}
 
+int privateCopy(int, qint64, qint64, const QStringList &)
+{
+    errno = ENOSYS; // nothing is mapped here
+    return -1;
+}
+
 void guardBusErrors(BusFault) {}
 
 } // namespace diskio

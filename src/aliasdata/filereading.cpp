@@ -92,7 +92,7 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
     // when very long, as a view of a mapping of the file.
     const auto fetch = [&](qint64 start, qint64 length) {
         if (length > MapLimit) {
-            Text mapped = mapping::map(file.fd, start, length, fileName);
+            Text mapped = mapping::map(file.fd, start, length, fileName, path);
             if (!mapped.isNull())
                 return mapped;
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "aliasdata/diskio.h"
+#include "platform/folders.h"
 
 namespace corvisel {
 namespace mapping {
@@ -54,10 +55,21 @@ const Mapping *mappingOf(const Text &text)
 
 } // namespace
 
-Text map(int fd, qint64 offset, qint64 length, const QString &fileName)
+Text map(int fd, qint64 offset, qint64 length, const QString &fileName, const QString &path)
 {
     if (length <= 0)
         return Text();
+    const int snapshot = diskio::privateCopy(
+        fd, offset, length, {diskio::folderOf(path), folders::runtimeFolder(), folders::stateFolder()});
+    if (snapshot >= 0) {
+        void *base = diskio::mapFile(snapshot, 0, static_cast<size_t>(length));
+        if (!base) {
+            diskio::discard(snapshot);
+            return Text();
+        }
+        mappings().push_back({static_cast<char *>(base), static_cast<size_t>(length), snapshot, 0, fileName, 0});
+        return Text::fromRawData(static_cast<char *>(base), static_cast<qsizetype>(length));
+    }
     const qint64 page = diskio::mapGranularity();
     const qint64 start = offset - offset % page;
     const size_t size = static_cast<size_t>(offset - start + length);

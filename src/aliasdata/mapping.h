@@ -1,9 +1,10 @@
 #pragma once
-// Very long lines left in read-only mappings of their files rather than
-// copied into memory: a line of a gigabyte is shown, cut, and saved without
-// ever being read whole. A mapping lives until release() finds nothing that
-// points into it any more; it keeps its file open, so that a save can copy
-// the line from the file itself and see whether the file lost bytes.
+// Very long lines left in read-only mappings of snapshots of their files
+// rather than copied into memory: a line of a gigabyte is shown, cut, and
+// saved without ever being read whole. A mapping lives until release()
+// finds nothing that points into it any more; it keeps its snapshot open,
+// so that a save can copy the line from it (and, where the mapping is of
+// the file itself, see whether the file lost bytes).
 
 #include <QList>
 #include <QString>
@@ -14,10 +15,15 @@ namespace corvisel {
 namespace mapping {
 
 // `length` bytes of the open file from `offset`, as a text that points into
-// a read-only mapping of the file. Returns a null text when the file cannot
-// be mapped (always on Windows, where a mapped file could not be replaced by
-// a save).
-Text map(int fd, qint64 offset, qint64 length, const QString &fileName);
+// a read-only mapping of a snapshot of them: a copy without a name that the
+// system makes (sharing the file's blocks where the file system can) beside
+// the file at `path`, or in the user's runtime or state folder where that
+// folder takes none. What was loaded stays what it was, whatever another
+// program does to the file later. Where no snapshot can be made, the
+// mapping is of the file itself. Returns a null text when nothing can be
+// mapped (always on Windows, where a mapped file could not be replaced by a
+// save).
+Text map(int fd, qint64 offset, qint64 length, const QString &fileName, const QString &path);
 
 // True when `text` points into one of the mappings.
 bool isMapped(const Text &text);

@@ -108,6 +108,8 @@ const char *callName(Call call)
         return "close";
     case Call::Attributes:
         return "attributes";
+    case Call::Snapshot:
+        return "snapshot";
     }
     return "?";
 }
@@ -548,6 +550,7 @@ private slots:
     void journalOfAnotherSave_data();
     void journalOfAnotherSave();
     void journalFoundThroughAnotherName();
+    void longLineIsWhatWasLoaded();
 
 private:
     const CleanSave &clean(int linked) const { return linked == 2 ? m_cleanBoth : linked ? m_cleanLinked : m_clean; }
@@ -1671,9 +1674,9 @@ void TestSaveFaults::readOnlyFolderKilledInAWrite()
 #endif
 }
 
-// A line long enough to stay in a mapping of its file, and another program
-// cuts the file short: reading the line gives zeros instead of ending the
-// program, and no save writes them.
+// A line long enough to stay in a mapping, where no snapshot of it could
+// be made, and another program cuts the file short: reading the line gives
+// zeros instead of ending the program, and no save writes them.
 void TestSaveFaults::longLineFileShortenedByAnotherProgram()
 {
 #ifdef _WIN32
@@ -1685,7 +1688,11 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
+    // No snapshot can be made (no folder takes a file without a name): the
+    // line is a mapping of the file itself.
+    diskio::setHook([](Call call, int) { return call == Call::Snapshot ? EOPNOTSUPP : 0; });
     loadAliasData(table, settings, host);
+    diskio::setHook({});
     QCOMPARE(table.guest(2).size(), qsizetype(guest.size()));
     QCOMPARE(table.guest(2).at(5 << 20), '7');
     QVERIFY(QFile::resize(AliasFileName, 10)); // the other program
@@ -1704,7 +1711,7 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
 #endif
 }
 
-// Another process cuts the file of a mapped line after the load and before
+// Another process cuts the file of a line mapped without a snapshot after the load and before
 // the save, which reads the cut pages for the first time: the save fails
 // with the "shortened" error and writes nothing, whether the cut part lies in
 // whole pages (the guard's zeros) or in the last page (zeros without a
@@ -1732,7 +1739,10 @@ void TestSaveFaults::longLineCutBySecondProcess()
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
+    // Without a snapshot: a mapping of the file itself.
+    diskio::setHook([](Call call, int) { return call == Call::Snapshot ? EOPNOTSUPP : 0; });
     loadAliasData(table, settings, host);
+    diskio::setHook({});
     QCOMPARE(table.guest(1), Text("5.0.0.1"));
     QVERIFY(table.guest(2).size() > 8 << 20);
     QCOMPARE(QProcess::execute(QStringLiteral("truncate"), {QStringLiteral("-s"), QString::number(cutTo),
@@ -2051,6 +2061,37 @@ void TestSaveFaults::journalFoundThroughAnotherName()
     QCOMPARE(ScratchFolder::read("first/aliases.txt"), savedHere);
     QCOMPARE(first.host.restored, QStringList());
     QVERIFY(!QFile::exists(QStringLiteral("first/.aliases.txt.corvisel.journal")));
+}
+
+// A line long enough to stay out of memory, and another program rewrites
+// the file in place after the load, the first row one byte longer: the
+// table keeps what was loaded, a new guest gets a destination of its own,
+// and a save told to replace the other program's file writes the table as
+// it was loaded, not a mix of both.
+void TestSaveFaults::longLineIsWhatWasLoaded()
+{
+    const QByteArray guest(20 << 20, 'a');
+    const QByteArray loaded = guest + " 5.12.34.1\r\n5.2.2.2 5.12.34.2\r\n";
+    ScratchFolder::write(AliasFileName, loaded);
+    ScratchFolder::write(SettingsFileName, "5.12.34.56\r\n3\r\n");
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    loadAliasData(table, settings, host);
+    QCOMPARE(table.destination(1), Text("5.12.34.1"));
+    {
+        QFile other(QString::fromLatin1(AliasFileName));
+        QVERIFY(other.open(QIODevice::ReadWrite)); // in place: the same file
+        QCOMPARE(other.write("a" + loaded), loaded.size() + 1);
+    }
+    QCOMPARE(table.guest(1).size(), qsizetype(guest.size()));
+    QCOMPARE(table.destination(1), Text("5.12.34.1"));
+    table.setGuest(3, "5.3.3.3");
+    table.setDestination(3, "5.12.34.3");
+    host.overwriteAnswer = true;
+    QCOMPARE(outcomeOf(table, settings, host), QByteArray("saved"));
+    QCOMPARE(host.overwriteAsked, QStringList{AliasFileName});
+    QVERIFY(ScratchFolder::read(AliasFileName) == loaded + "5.3.3.3 5.12.34.3\r\n");
 }
 
 int main(int argc, char *argv[])
