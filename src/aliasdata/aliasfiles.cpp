@@ -68,7 +68,7 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         AliasTable &table;
         Settings &settings;
         AliasDataHost &host;
-        ~Release() { mapping::release(textsOf(table, settings, host.heldTexts())); }
+        ~Release() { mapping::release(&host.loadedFiles(), textsOf(table, settings, host.heldTexts())); }
     } release{table, settings, host};
 
     // A save that stopped in the middle of writing a file in place is

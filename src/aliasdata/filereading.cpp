@@ -35,7 +35,8 @@ FileRecord recordOf(int fd, const diskio::Facts &facts)
 }
 
 bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, FileRecord *record,
-                   QHash<qsizetype, qint64> *firstSpaces, Text *rest, const std::function<void()> &tick)
+                   QHash<qsizetype, qint64> *firstSpaces, Text *rest, const std::function<void()> &tick,
+                   const void *owner)
 {
     lines->clear();
     *record = FileRecord();
@@ -92,7 +93,7 @@ bool readFileLines(const QString &fileName, int maxLines, QList<Text> *lines, Fi
     // when very long, as a view of a mapping of the file.
     const auto fetch = [&](qint64 start, qint64 length) {
         if (length > MapLimit) {
-            Text mapped = mapping::map(file.fd, start, length, fileName, path);
+            Text mapped = mapping::map(file.fd, start, length, fileName, path, owner);
             if (!mapped.isNull())
                 return mapped;
         }
@@ -164,7 +165,7 @@ bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines, QHas
 {
     FileRecord record;
     try {
-        const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces, rest, tick);
+        const bool found = readFileLines(fileName, maxLines, lines, &record, firstSpaces, rest, tick, loaded);
         if (loaded)
             loaded->setRecord(fileName, record);
         return found;

@@ -59,7 +59,8 @@ QByteArray hashOf(int fd, qint64 size);
 // 8 MiB may stay in a mapping of the file; the position of their first space
 // (-1: none) goes into *firstSpaces by line index. What follows the
 // maxLines-th line goes into *rest as it is (mapped when long; empty when
-// nothing follows). `tick` is called after every mebibyte read.
+// nothing follows). `tick` is called after every mebibyte read. The mappings
+// belong to `loaded`.
 bool readTracked(const QString &fileName, int maxLines, QList<Text> *lines,
                  QHash<qsizetype, qint64> *firstSpaces = nullptr, LoadedFiles *loaded = nullptr, Text *rest = nullptr,
                  const std::function<void()> &tick = {});

@@ -18,6 +18,7 @@ struct Mapping {
     qint64 fileStart; // the file offset of base
     QString fileName;
     volatile std::sig_atomic_t damaged;
+    const void *owner;
 };
 
 std::vector<Mapping> &mappings()
@@ -55,7 +56,7 @@ const Mapping *mappingOf(const Text &text)
 
 } // namespace
 
-Text map(int fd, qint64 offset, qint64 length, const QString &fileName, const QString &path)
+Text map(int fd, qint64 offset, qint64 length, const QString &fileName, const QString &path, const void *owner)
 {
     if (length <= 0)
         return Text();
@@ -67,7 +68,7 @@ Text map(int fd, qint64 offset, qint64 length, const QString &fileName, const QS
             diskio::discard(snapshot);
             return Text();
         }
-        mappings().push_back({static_cast<char *>(base), static_cast<size_t>(length), snapshot, 0, fileName, 0});
+        mappings().push_back({static_cast<char *>(base), static_cast<size_t>(length), snapshot, 0, fileName, 0, owner});
         return Text::fromRawData(static_cast<char *>(base), static_cast<qsizetype>(length));
     }
     const qint64 page = diskio::mapGranularity();
@@ -82,7 +83,7 @@ Text map(int fd, qint64 offset, qint64 length, const QString &fileName, const QS
         return Text();
     }
     diskio::guardBusErrors(busFault);
-    mappings().push_back({static_cast<char *>(base), size, own, start, fileName, 0});
+    mappings().push_back({static_cast<char *>(base), size, own, start, fileName, 0, owner});
     return Text::fromRawData(static_cast<char *>(base) + (offset - start), static_cast<qsizetype>(length));
 }
 
@@ -120,11 +121,11 @@ QString shortenedFile(const Text &text)
     return QString();
 }
 
-void release(const QList<Text> &inUse)
+void release(const void *owner, const QList<Text> &inUse)
 {
     std::vector<Mapping> &list = mappings();
     for (auto it = list.begin(); it != list.end();) {
-        bool used = false;
+        bool used = it->owner != owner;
         for (const Text &text : inUse)
             used = used || (!text.isEmpty() && text.constData() >= it->base && text.constData() < it->base + it->size);
         if (used) {

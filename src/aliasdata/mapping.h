@@ -23,7 +23,8 @@ namespace mapping {
 // mapping is of the file itself. Returns a null text when nothing can be
 // mapped (always on Windows, where a mapped file could not be replaced by a
 // save).
-Text map(int fd, qint64 offset, qint64 length, const QString &fileName, const QString &path);
+// The mapping belongs to `owner` (the record of the table that loads it).
+Text map(int fd, qint64 offset, qint64 length, const QString &fileName, const QString &path, const void *owner);
 
 // True when `text` points into one of the mappings.
 bool isMapped(const Text &text);
@@ -43,8 +44,9 @@ bool fileSpan(const Text &text, int *fd, qint64 *offset);
 // the file is now shorter than the mapped line. Otherwise an empty name.
 QString shortenedFile(const Text &text);
 
-// Unmaps every mapping into which none of `inUse` points.
-void release(const QList<Text> &inUse);
+// Unmaps every mapping of `owner` into which none of `inUse` points: two
+// tables (two owners) keep their own.
+void release(const void *owner, const QList<Text> &inUse);
 
 } // namespace mapping
 } // namespace corvisel

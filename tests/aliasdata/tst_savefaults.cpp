@@ -551,6 +551,7 @@ private slots:
     void journalOfAnotherSave();
     void journalFoundThroughAnotherName();
     void longLineIsWhatWasLoaded();
+    void twoTablesKeepTheirLongLines();
 
 private:
     const CleanSave &clean(int linked) const { return linked == 2 ? m_cleanBoth : linked ? m_cleanLinked : m_clean; }
@@ -2092,6 +2093,36 @@ void TestSaveFaults::longLineIsWhatWasLoaded()
     QCOMPARE(outcomeOf(table, settings, host), QByteArray("saved"));
     QCOMPARE(host.overwriteAsked, QStringList{AliasFileName});
     QVERIFY(ScratchFolder::read(AliasFileName) == loaded + "5.3.3.3 5.12.34.3\r\n");
+}
+
+// Two tables, each with a long line of its own file: loading the second
+// leaves the first's line as it was (it once unmapped it: a crash at the
+// next read).
+void TestSaveFaults::twoTablesKeepTheirLongLines()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, in a child made with fork");
+#else
+    QVERIFY(QDir().mkdir(QStringLiteral("first")));
+    QVERIFY(QDir().mkdir(QStringLiteral("second")));
+    ScratchFolder::write("first/aliases.txt", QByteArray(9 << 20, '1') + " 5.12.34.1\r\n");
+    ScratchFolder::write("second/aliases.txt", QByteArray(9 << 20, '2') + " 5.12.34.2\r\n");
+    const QByteArray got = inChild(60, [] {
+        AliasTable first, second;
+        Settings firstSettings, secondSettings;
+        RecordingHost firstHost(firstSettings), secondHost(secondSettings);
+        if (!QDir::setCurrent(QStringLiteral("first")))
+            return QByteArray("no folder");
+        loadAliasData(first, firstSettings, firstHost);
+        if (!QDir::setCurrent(QStringLiteral("../second")))
+            return QByteArray("no folder");
+        loadAliasData(second, secondSettings, secondHost);
+        const Text line = first.guest(1);
+        return QByteArray::number(line.size()) + ' ' + QByteArray(1, line.at(line.size() / 2)) + ' '
+               + first.destination(1) + ' ' + second.destination(1);
+    });
+    QCOMPARE(got, QByteArray::number(9 << 20) + " 1 5.12.34.1 5.12.34.2");
+#endif
 }
 
 int main(int argc, char *argv[])
