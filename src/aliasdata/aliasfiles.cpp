@@ -62,6 +62,7 @@ void failIfShortened(const QList<Text> &held)
 
 void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 {
+    const Speaking speaking(settings.languageCode);
     // Whatever way the load ends, mappings that nothing refers to any more
     // go (the host may keep texts of an earlier load: an undo history).
     struct Release {
@@ -181,6 +182,7 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
 bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 {
+    const Speaking speaking(settings.languageCode);
     // A long line whose file another program cut short while it was shown
     // has lost bytes: it is never written. Checked again once every page of
     // it has been read.

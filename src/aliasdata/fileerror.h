@@ -1,10 +1,12 @@
 #pragma once
-// The one form of every file message, "<what> "<file>". <reason>", with the
-// reason always in English.
+// The one form of every file message, "<what> "<file>". <reason>": the
+// system's reasons in English, the program's own in the user's language.
 
 #include <stdexcept>
 
 #include <QString>
+
+#include "texts/texts.h"
 
 namespace corvisel {
 
@@ -22,33 +24,41 @@ public:
 
 namespace fileerror {
 
-// The reasons that are not the system's.
-inline constexpr char NotRegular[] = "Not a regular file";
-inline constexpr char NotLoaded[] = "It could not be read when it was loaded, so it is kept as it is";
-inline constexpr char WrittenShort[] = "The file was not written in full";
-inline constexpr char FolderBusy[] = "Another program is saving in this folder";
-inline constexpr char LockNotRegular[] =
-    "Not a regular file, so copies of Corvisel cannot take turns saving in this folder; remove it, or press Save "
-    "again to save without taking turns";
-inline constexpr char ForeignLink[] =
-    "It is a link that another user may have put here, so Corvisel does not follow it";
-inline constexpr char ForeignHardLink[] = "It is a second name of a file of someone else's, which another user may "
-                                          "have put here, so Corvisel does not use it";
-// With the name of what is in the way in %1.
-inline constexpr char PlantedJournal[] = "Something that is no journal of Corvisel's is at \"%1\", where the save of "
-                                         "this file keeps its journal; remove it and press Save again";
-inline constexpr char Replaced[] = "Another program replaced it during the save; press Save again";
-inline constexpr char Shortened[] = "Another program shortened it while Corvisel was showing it; start Corvisel again";
-inline constexpr char ForeignFile[] =
-    "It belongs to another user, and the folder lets only its owner replace it (a shared folder)";
-inline constexpr char JournalPending[] =
-    "A save stopped while writing it, and its old content is not back yet; start Corvisel again";
-// With the system's reason in %1.
-inline constexpr char NotRestoredYet[] = "%1; its old content will be put back when Corvisel starts again";
-// With the system's reason in %1 and the kept file's name in %2.
-inline constexpr char NotPutBack[] =
-    "It was replaced, and putting the old file back failed (%1); the old file is kept as \"%2\"";
-inline constexpr char NotKept[] = "It was replaced, and putting the old file back failed (%1)";
+// The reasons that are the program's own, in the language spoken while a
+// load or a save runs (see Speaking); the system's reasons stay in English.
+using texts::FileReason;
+inline constexpr FileReason NotRegular = FileReason::NotRegular;
+inline constexpr FileReason NotLoaded = FileReason::NotLoaded;
+inline constexpr FileReason WrittenShort = FileReason::WrittenShort;
+inline constexpr FileReason FolderBusy = FileReason::FolderBusy;
+inline constexpr FileReason LockNotRegular = FileReason::LockNotRegular;
+inline constexpr FileReason ForeignLink = FileReason::ForeignLink;
+inline constexpr FileReason ForeignHardLink = FileReason::ForeignHardLink;
+inline constexpr FileReason PlantedJournal = FileReason::PlantedJournal; // %1: what is in the way
+inline constexpr FileReason Replaced = FileReason::Replaced;
+inline constexpr FileReason Shortened = FileReason::Shortened;
+inline constexpr FileReason ForeignFile = FileReason::ForeignFile;
+inline constexpr FileReason JournalPending = FileReason::JournalPending;
+inline constexpr FileReason NotRestoredYet = FileReason::NotRestoredYet; // %1: the system's reason
+inline constexpr FileReason NotPutBack = FileReason::NotPutBack;         // %1: the system's reason, %2: the kept file
+inline constexpr FileReason NotKept = FileReason::NotKept;               // %1: the system's reason
+
+// The language of the program's own reasons while it lives (a load or a
+// save); English outside one.
+class Speaking
+{
+public:
+    explicit Speaking(LanguageCode code);
+    ~Speaking();
+    Speaking(const Speaking &) = delete;
+    Speaking &operator=(const Speaking &) = delete;
+
+private:
+    LanguageCode m_previous;
+};
+
+// One of the program's own reasons, in the language spoken now.
+QString reason(FileReason reason);
 
 // The file's absolute name, with '/' between folders.
 QString absolute(const QString &fileName);
@@ -57,7 +67,7 @@ QString absolute(const QString &fileName);
 QString message(const char *what, const QString &fileName, const QString &reason);
 // Throws the FileError "<what> "<file>". <reason>".
 [[noreturn]] void fail(const char *what, const QString &fileName, const QString &reason);
-[[noreturn]] void fail(const char *what, const QString &fileName, const char *reason);
+[[noreturn]] void fail(const char *what, const QString &fileName, FileReason reason);
 // The same with the system's reason for an errno value.
 [[noreturn]] void failErrno(const char *what, const QString &fileName, int error);
 

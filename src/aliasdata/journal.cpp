@@ -229,7 +229,7 @@ Recovery recoverFrom(const QString &fileName, const QString &path, const diskio:
                                   && diskio::truncateFile(file.fd, header.size) == 0 && diskio::syncData(file.fd) == 0;
             if (!restored)
                 fail("Cannot write file", fileName,
-                     QLatin1String(JournalPending) + QLatin1String(" (") + diskio::reason(errno) + QLatin1Char(')'));
+                     reason(JournalPending) + QLatin1String(" (") + diskio::reason(errno) + QLatin1Char(')'));
             found = Recovery::Restored;
             break;
         }
@@ -332,7 +332,7 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
         giveUp(diskio::reason(errno));
     diskio::Facts written;
     if (diskio::factsOf(journal, &written) != 0 || written.size != m_header + m_size + m_newSize)
-        giveUp(QLatin1String(WrittenShort));
+        giveUp(reason(WrittenShort));
 #ifdef _WIN32
     // Windows renames and removes no open file; no other copy can lock it
     // there either.
@@ -346,8 +346,8 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
         if (errno != EEXIST)
             giveUp(diskio::reason(errno));
         if (ownFile(m_journal))
-            giveUp(QLatin1String(JournalPending));
-        giveUp(QString::fromLatin1(PlantedJournal).arg(QDir::toNativeSeparators(absolute(m_journal))));
+            giveUp(reason(JournalPending));
+        giveUp(reason(PlantedJournal).arg(QDir::toNativeSeparators(absolute(m_journal))));
     }
     m_fd = journal; // holds the lock while the journal is there
     m_live = true;

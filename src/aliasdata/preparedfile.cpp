@@ -300,7 +300,7 @@ void PreparedFile::writeInPlace()
         failErrno("Cannot write file", m_target.name, error);
     }
     m_journal.reset();
-    fail("Cannot write file", m_target.name, QString::fromLatin1(NotRestoredYet).arg(diskio::reason(error)));
+    fail("Cannot write file", m_target.name, reason(NotRestoredYet).arg(diskio::reason(error)));
 }
 
 void PreparedFile::finishInPlace()
@@ -312,7 +312,7 @@ void PreparedFile::finishInPlace()
         const bool restored = m_journal->restore();
         m_journal.reset();
         fail("Cannot write file", m_target.name,
-             restored ? diskio::reason(error) : QString::fromLatin1(NotRestoredYet).arg(diskio::reason(error)));
+             restored ? diskio::reason(error) : reason(NotRestoredYet).arg(diskio::reason(error)));
     }
     m_journal.reset();
 }
@@ -326,7 +326,7 @@ QString PreparedFile::undoInPlace()
     m_journal.reset();
     if (restored)
         return QString();
-    return message("Cannot write file", m_target.name, QString::fromLatin1(NotRestoredYet).arg(diskio::reason(error)));
+    return message("Cannot write file", m_target.name, reason(NotRestoredYet).arg(diskio::reason(error)));
 }
 
 QString PreparedFile::rollBack()
@@ -334,8 +334,7 @@ QString PreparedFile::rollBack()
     if (!m_replaced)
         return QString();
     if (m_backup.isEmpty()) // the system gave the old file no second name
-        return message("Cannot write file", m_target.name,
-                       QString::fromLatin1(NotKept).arg(diskio::reason(m_unlinked)));
+        return message("Cannot write file", m_target.name, reason(NotKept).arg(diskio::reason(m_unlinked)));
     if (diskio::renameFile(m_backup, m_target.path) == 0) {
         m_backup.clear();
         return QString();
@@ -347,9 +346,8 @@ QString PreparedFile::rollBack()
     if (diskio::keepUnderFreeName(m_backup, m_target.path, &kept) != 0)
         kept = m_backup;
     m_backup.clear();
-    return message(
-        "Cannot write file", m_target.name,
-        QString::fromLatin1(NotPutBack).arg(diskio::reason(error), QDir::toNativeSeparators(absolute(kept))));
+    return message("Cannot write file", m_target.name,
+                   reason(NotPutBack).arg(diskio::reason(error), QDir::toNativeSeparators(absolute(kept))));
 }
 
 void PreparedFile::writeTemporary(const Content &content)

@@ -42,6 +42,22 @@ enum Id {
     SaveNotFinished,
     BothSavesNotFinished,
     OldContentKept,
+    // The reasons of file messages that are the program's own.
+    ReasonNotRegular,
+    ReasonNotLoaded,
+    ReasonWrittenShort,
+    ReasonFolderBusy,
+    ReasonLockNotRegular,
+    ReasonForeignLink,
+    ReasonForeignHardLink,
+    ReasonPlantedJournal,
+    ReasonReplaced,
+    ReasonShortened,
+    ReasonForeignFile,
+    ReasonJournalPending,
+    ReasonNotRestoredYet,
+    ReasonNotPutBack,
+    ReasonNotKept,
     FileInUse,
     // The same in every language.
     GuestAlreadyListed,
@@ -136,6 +152,62 @@ constexpr Row Rows[] = {
      "tenía antes de esa grabación está guardado en \"%2\"",
      "The last save of the file %1 did not finish, and another program changed it since; it stays as it is, and "
      "what it held before that save is kept in \"%2\""},
+    {ReasonNotRegular, "Não é um arquivo comum", "No es un archivo común", "Not a regular file"},
+    {ReasonNotLoaded, "Não pôde ser lido quando foi carregado, por isso fica como está",
+     "No se pudo leer cuando se cargó, por eso queda como está",
+     "It could not be read when it was loaded, so it is kept as it is"},
+    {ReasonWrittenShort, "O arquivo não foi gravado por inteiro", "El archivo no se grabó entero",
+     "The file was not written in full"},
+    {ReasonFolderBusy, "Outro programa está gravando nesta pasta", "Otro programa está grabando en esta carpeta",
+     "Another program is saving in this folder"},
+    {ReasonLockNotRegular,
+     "Não é um arquivo comum, por isso as cópias do Corvisel não podem gravar nesta pasta uma de cada vez; remova-o, "
+     "ou grave de novo para gravar sem esperar a vez",
+     "No es un archivo común, por eso las copias de Corvisel no pueden grabar en esta carpeta por turnos; elimínelo, o "
+     "grabe de nuevo para grabar sin esperar el turno",
+     "Not a regular file, so copies of Corvisel cannot take turns saving in this folder; remove it, or press Save "
+     "again to save without taking turns"},
+    {ReasonForeignLink, "É um link que outro usuário pode ter posto aqui, por isso o Corvisel não o segue",
+     "Es un enlace que otro usuario puede haber puesto aquí, por eso Corvisel no lo sigue",
+     "It is a link that another user may have put here, so Corvisel does not follow it"},
+    {ReasonForeignHardLink,
+     "É um segundo nome de um arquivo de outra pessoa, que outro usuário pode ter posto aqui, por isso o Corvisel não "
+     "o usa",
+     "Es un segundo nombre de un archivo de otra persona, que otro usuario puede haber puesto aquí, por eso Corvisel "
+     "no lo usa",
+     "It is a second name of a file of someone else's, which another user may have put here, so Corvisel does not use "
+     "it"},
+    {ReasonPlantedJournal,
+     "Há algo que não é um diário do Corvisel em \"%1\", onde a gravação deste arquivo guarda o seu diário; remova-o e "
+     "grave de novo",
+     "Hay algo que no es un diario de Corvisel en \"%1\", donde la grabación de este archivo guarda su diario; "
+     "elimínelo y grabe de nuevo",
+     "Something that is no journal of Corvisel's is at \"%1\", where the save of this file keeps its journal; remove "
+     "it and press Save again"},
+    {ReasonReplaced, "Outro programa o substituiu durante a gravação; grave de novo",
+     "Otro programa lo reemplazó durante la grabación; grabe de nuevo",
+     "Another program replaced it during the save; press Save again"},
+    {ReasonShortened, "Outro programa o encurtou enquanto o Corvisel o mostrava; abra o Corvisel de novo",
+     "Otro programa lo acortó mientras Corvisel lo mostraba; abra Corvisel de nuevo",
+     "Another program shortened it while Corvisel was showing it; start Corvisel again"},
+    {ReasonForeignFile,
+     "Ele pertence a outro usuário, e a pasta só deixa o dono substituí-lo (uma pasta compartilhada)",
+     "Pertenece a otro usuario, y la carpeta solo deja que su dueño lo reemplace (una carpeta compartida)",
+     "It belongs to another user, and the folder lets only its owner replace it (a shared folder)"},
+    {ReasonJournalPending,
+     "Uma gravação parou enquanto o gravava, e o seu conteúdo antigo ainda não voltou; abra o Corvisel de novo",
+     "Una grabación se detuvo mientras lo grababa, y su contenido anterior todavía no volvió; abra Corvisel de nuevo",
+     "A save stopped while writing it, and its old content is not back yet; start Corvisel again"},
+    {ReasonNotRestoredYet, "%1; o seu conteúdo antigo será reposto quando o Corvisel for aberto de novo",
+     "%1; su contenido anterior se repondrá cuando Corvisel se abra de nuevo",
+     "%1; its old content will be put back when Corvisel starts again"},
+    {ReasonNotPutBack,
+     "Ele foi substituído, e repor o arquivo antigo falhou (%1); o arquivo antigo está guardado como \"%2\"",
+     "Fue reemplazado, y reponer el archivo anterior falló (%1); el archivo anterior está guardado como \"%2\"",
+     "It was replaced, and putting the old file back failed (%1); the old file is kept as \"%2\""},
+    {ReasonNotKept, "Ele foi substituído, e repor o arquivo antigo falhou (%1)",
+     "Fue reemplazado, y reponer el archivo anterior falló (%1)",
+     "It was replaced, and putting the old file back failed (%1)"},
     {FileInUse, "Outro programa está com ele aberto sem compartilhá-lo; feche-o e grave de novo",
      "Otro programa lo tiene abierto sin compartirlo; ciérrelo y grabe de nuevo",
      "Another program has it open without sharing it; close it and press Save again"},
@@ -269,6 +341,10 @@ Text oldContentKept(LanguageCode code, const Text &fileName, const Text &keptAs)
     return withPieces(text(OldContentKept, code), fileName, keptAs);
 }
 Text fileInUse(LanguageCode code) { return text(FileInUse, code); }
+Text fileReason(LanguageCode code, FileReason reason)
+{
+    return text(static_cast<Id>(ReasonNotRegular + static_cast<int>(reason)), code);
+}
 
 Text guestAlreadyListed(const Text &guest) { return withPieces(text(GuestAlreadyListed), guest); }
 Text noFreeDestination() { return text(NoFreeDestination); }

@@ -69,6 +69,26 @@ Text savesNotFinished(LanguageCode code, const QList<Text> &fileNames);
 // changed the file since: its old content is kept in the file keptAs.
 Text oldContentKept(LanguageCode code, const Text &fileName, const Text &keptAs);
 Text fileInUse(LanguageCode code);
+// The reasons of file messages that are the program's own (the system's
+// keep their English wording); "%1" and "%2" where their pieces go.
+enum class FileReason {
+    NotRegular,
+    NotLoaded,
+    WrittenShort,
+    FolderBusy,
+    LockNotRegular,
+    ForeignLink,
+    ForeignHardLink,
+    PlantedJournal, // %1: what is in the way
+    Replaced,
+    Shortened,
+    ForeignFile,
+    JournalPending,
+    NotRestoredYet, // %1: the system's reason
+    NotPutBack,     // %1: the system's reason, %2: where the old file is kept
+    NotKept,        // %1: the system's reason
+};
+Text fileReason(LanguageCode code, FileReason reason);
 
 // Names that screen readers read, picked the same way.
 Text languageGroupName(LanguageCode code);        // the group of the flags

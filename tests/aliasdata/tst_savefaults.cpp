@@ -552,6 +552,8 @@ private slots:
     void journalFoundThroughAnotherName();
     void longLineIsWhatWasLoaded();
     void twoTablesKeepTheirLongLines();
+    void ownReasonsInTheUsersLanguage_data();
+    void ownReasonsInTheUsersLanguage();
 
 private:
     const CleanSave &clean(int linked) const { return linked == 2 ? m_cleanBoth : linked ? m_cleanLinked : m_clean; }
@@ -1694,6 +1696,7 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     diskio::setHook([](Call call, int) { return call == Call::Snapshot ? EOPNOTSUPP : 0; });
     loadAliasData(table, settings, host);
     diskio::setHook({});
+    settings.languageCode = 3; // the program's own reasons in English
     QCOMPARE(table.guest(2).size(), qsizetype(guest.size()));
     QCOMPARE(table.guest(2).at(5 << 20), '7');
     QVERIFY(QFile::resize(AliasFileName, 10)); // the other program
@@ -1744,6 +1747,7 @@ void TestSaveFaults::longLineCutBySecondProcess()
     diskio::setHook([](Call call, int) { return call == Call::Snapshot ? EOPNOTSUPP : 0; });
     loadAliasData(table, settings, host);
     diskio::setHook({});
+    settings.languageCode = 3; // the program's own reasons in English
     QCOMPARE(table.guest(1), Text("5.0.0.1"));
     QVERIFY(table.guest(2).size() > 8 << 20);
     QCOMPARE(QProcess::execute(QStringLiteral("truncate"), {QStringLiteral("-s"), QString::number(cutTo),
@@ -2123,6 +2127,45 @@ void TestSaveFaults::twoTablesKeepTheirLongLines()
     });
     QCOMPARE(got, QByteArray::number(9 << 20) + " 1 5.12.34.1 5.12.34.2");
 #endif
+}
+
+// The reasons that are the program's own come in the user's language; the
+// system's keep their English wording.
+void TestSaveFaults::ownReasonsInTheUsersLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("pt") << 1 << QStringLiteral("Não pôde ser lido quando foi carregado, por isso fica como está");
+    QTest::newRow("es") << 2 << QStringLiteral("No se pudo leer cuando se cargó, por eso queda como está");
+    QTest::newRow("en") << 3 << QStringLiteral("It could not be read when it was loaded, so it is kept as it is");
+}
+
+void TestSaveFaults::ownReasonsInTheUsersLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, reason);
+    QVERIFY(QDir().mkdir(QString::fromLatin1(AliasFileName))); // a folder: the load fails
+    ScratchFolder::write(SettingsFileName, "5.12.34.56\r\n" + QByteArray::number(language) + "\r\n");
+    AliasTable table;
+    Settings settings;
+    RecordingHost host(settings);
+    QString loadError;
+    try {
+        loadAliasData(table, settings, host);
+    } catch (const FileError &e) {
+        loadError = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(settings.languageCode, language);
+    QVERIFY2(
+        loadError.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QString::fromUtf8(named(AliasFileName)))),
+        qPrintable(loadError));
+#ifndef _WIN32
+    QVERIFY2(loadError.endsWith(QLatin1String(". Is a directory")), qPrintable(loadError));
+#endif
+    table.setGuest(1, "5.7.7.7");
+    QCOMPARE(
+        QString::fromUtf8(outcomeOf(table, settings, host)),
+        QStringLiteral("refused: Cannot write file \"%1\". %2").arg(QString::fromUtf8(named(AliasFileName)), reason));
 }
 
 int main(int argc, char *argv[])
