@@ -259,8 +259,8 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         // reserved beforehand.
         std::unique_ptr<PreparedFile> aliasFile, settingFile;
         try {
-            aliasFile = std::make_unique<PreparedFile>(aliasTarget, aliases);
-            settingFile = std::make_unique<PreparedFile>(settingsTarget, settingsFile);
+            aliasFile = PreparedFile::prepare(aliasTarget, aliases);
+            settingFile = PreparedFile::prepare(settingsTarget, settingsFile);
         } catch (const FileError &) {
             failIfShortened(held); // a copy that met the end of a cut file
             throw;

@@ -209,212 +209,251 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
     return t;
 }
 
-PreparedFile::PreparedFile(const Target &target, const Content &content) : m_target(target)
-{
-    try {
-        prepare(content);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
-}
+namespace {
 
-PreparedFile::~PreparedFile() { cleanUp(); }
-
-void PreparedFile::prepare(const Content &content)
+// Replaced: a temporary file beside the target, renamed over it.
+class ReplacingFile final : public PreparedFile
 {
-    const bool linked = m_target.exists && m_target.facts.links > 1;
-    if (!linked) {
-        const int fd =
-            diskio::createTemporary(m_target.path, m_target.exists ? &m_target.facts : nullptr, &m_temporary);
-        if (fd >= 0) {
-            m_fd = fd;
-            if (!m_target.exists || diskio::copyAttributes(m_target.path, m_fd, m_temporary) == 0) {
-                writeTemporary(content);
-                return;
+public:
+    explicit ReplacingFile(const Target &target) : PreparedFile(target) {}
+    ~ReplacingFile() override { cleanUp(); }
+
+    // Writes the temporary file. False when the file is to be written in
+    // place instead: the folder takes no new file, or the target has an
+    // attribute this user may not give to a new file (a security label,
+    // say). Throws FileError.
+    bool write(const Content &content)
+    {
+        try {
+            m_fd = diskio::createTemporary(m_target.path, m_target.exists ? &m_target.facts : nullptr, &m_temporary);
+            if (m_fd < 0) {
+                if (m_target.exists && (errno == EACCES || errno == EPERM))
+                    return false;
+                failErrno("Cannot create file", m_target.name, errno);
             }
-            // An attribute this user may not give to a new file (a
-            // security label, say) stays on the file when it is written in
-            // place.
-            const int error = errno;
-            if (!attributeRefused(error))
-                failErrno("Cannot write file", m_target.name, error);
+            if (m_target.exists && diskio::copyAttributes(m_target.path, m_fd, m_temporary) != 0) {
+                const int error = errno;
+                if (!attributeRefused(error))
+                    failErrno("Cannot write file", m_target.name, error);
+                cleanUp();
+                return false;
+            }
+            if (!writeContent(m_fd, content) || diskio::syncData(m_fd) != 0)
+                failErrno("Cannot write file", m_target.name, errno);
+            // What is on disk must be all of it before it replaces anything.
+            diskio::Facts written;
+            if (diskio::factsOf(m_fd, &written) != 0 || written.size != content.size)
+                fail("Cannot write file", m_target.name, WrittenShort);
+            const int fd = m_fd;
+            m_fd = -1;
+            if (diskio::closeFile(fd) != 0)
+                failErrno("Cannot write file", m_target.name, errno);
+            return true;
+        } catch (...) {
             cleanUp();
-            prepareInPlace(content);
-            return;
+            throw;
         }
-        const int error = errno;
-        if (!m_target.exists || (error != EACCES && error != EPERM))
-            failErrno("Cannot create file", m_target.name, error);
     }
-    prepareInPlace(content);
-}
 
-void PreparedFile::cleanUp()
-{
-    if (m_fd >= 0)
-        diskio::discard(m_fd);
-    m_fd = -1;
-    m_journal.reset();
-    if (!m_temporary.isEmpty())
-        diskio::removeFile(m_temporary);
-    m_temporary.clear();
-    if (!m_backup.isEmpty())
-        diskio::removeFile(m_backup);
-    m_backup.clear();
-}
+    bool inPlace() const override { return false; }
 
-void PreparedFile::replace()
-{
-    if (m_target.exists) {
-        const QString backup = m_temporary + QLatin1String("-old");
-        if (diskio::linkFile(m_target.path, backup) == 0)
-            m_backup = backup;
-        else if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP)
+    void commit() override
+    {
+        if (m_target.exists) {
+            const QString backup = m_temporary + QLatin1String("-old");
+            if (diskio::linkFile(m_target.path, backup) == 0)
+                m_backup = backup;
+            else if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP)
+                failErrno("Cannot write file", m_target.name, errno);
+            else
+                m_unlinked = errno; // replaced without a way back
+        }
+        if (diskio::renameFile(m_temporary, m_target.path) != 0)
             failErrno("Cannot write file", m_target.name, errno);
-        else
-            m_unlinked = errno; // replaced without a way back
+        m_temporary.clear();
+        m_replaced = true;
     }
-    if (diskio::renameFile(m_temporary, m_target.path) != 0)
-        failErrno("Cannot write file", m_target.name, errno);
-    m_temporary.clear();
-    m_replaced = true;
-}
 
-void PreparedFile::writeInPlace()
-{
-    bool written = m_journal->writeNew(m_fd, m_tick) && diskio::syncData(m_fd) == 0;
-    int error = errno;
-    const int fd = m_fd;
-    m_fd = -1;
-    if (diskio::closeFile(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written)
-        return;
-    // The old content and size come back at once; where even that fails,
-    // the journal stays, and the next start puts them back.
-    if (m_journal->restore()) {
-        m_journal.reset();
-        failErrno("Cannot write file", m_target.name, error);
-    }
-    m_journal.reset();
-    fail("Cannot write file", m_target.name, reason(NotRestoredYet).arg(diskio::reason(error)));
-}
-
-void PreparedFile::finishInPlace()
-{
-    if (!m_journal->remove()) {
-        // A journal left behind would undo this save at the next start:
-        // the save fails now instead.
+    QString undo() override
+    {
+        if (!m_replaced)
+            return QString();
+        if (m_backup.isEmpty()) // the system gave the old file no second name
+            return message("Cannot write file", m_target.name, reason(NotKept).arg(diskio::reason(m_unlinked)));
+        if (diskio::renameFile(m_backup, m_target.path) == 0) {
+            m_backup.clear();
+            return QString();
+        }
+        // The old file stays on disk under a name that no later save
+        // removes, and the error says where.
         const int error = errno;
-        const bool restored = m_journal->restore();
-        m_journal.reset();
-        fail("Cannot write file", m_target.name,
-             restored ? diskio::reason(error) : reason(NotRestoredYet).arg(diskio::reason(error)));
-    }
-    m_journal.reset();
-}
-
-QString PreparedFile::undoInPlace()
-{
-    if (!m_journal)
-        return QString();
-    const bool restored = m_journal->restore();
-    const int error = errno;
-    m_journal.reset();
-    if (restored)
-        return QString();
-    return message("Cannot write file", m_target.name, reason(NotRestoredYet).arg(diskio::reason(error)));
-}
-
-QString PreparedFile::rollBack()
-{
-    if (!m_replaced)
-        return QString();
-    if (m_backup.isEmpty()) // the system gave the old file no second name
-        return message("Cannot write file", m_target.name, reason(NotKept).arg(diskio::reason(m_unlinked)));
-    if (diskio::renameFile(m_backup, m_target.path) == 0) {
+        QString kept;
+        if (diskio::keepUnderFreeName(m_backup, m_target.path, &kept) != 0)
+            kept = m_backup;
         m_backup.clear();
-        return QString();
+        return message("Cannot write file", m_target.name,
+                       reason(NotPutBack).arg(diskio::reason(error), QDir::toNativeSeparators(absolute(kept))));
     }
-    // The old file stays on disk under a name that no later save removes,
-    // and the error says where.
-    const int error = errno;
-    QString kept;
-    if (diskio::keepUnderFreeName(m_backup, m_target.path, &kept) != 0)
-        kept = m_backup;
-    m_backup.clear();
-    return message("Cannot write file", m_target.name,
-                   reason(NotPutBack).arg(diskio::reason(error), QDir::toNativeSeparators(absolute(kept))));
-}
 
-void PreparedFile::writeTemporary(const Content &content)
-{
-    if (!writeContent(m_fd, content) || diskio::syncData(m_fd) != 0)
-        failErrno("Cannot write file", m_target.name, errno);
-    // What is on disk must be all of it before it replaces anything.
-    diskio::Facts written;
-    if (diskio::factsOf(m_fd, &written) != 0 || written.size != content.size)
-        fail("Cannot write file", m_target.name, WrittenShort);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (diskio::closeFile(fd) != 0)
-        failErrno("Cannot write file", m_target.name, errno);
-}
+private:
+    void cleanUp()
+    {
+        if (m_fd >= 0)
+            diskio::discard(m_fd);
+        m_fd = -1;
+        if (!m_temporary.isEmpty())
+            diskio::removeFile(m_temporary);
+        m_temporary.clear();
+        if (!m_backup.isEmpty())
+            diskio::removeFile(m_backup);
+        m_backup.clear();
+    }
 
-void PreparedFile::prepareInPlace(const Content &content)
+    QString m_temporary;
+    QString m_backup; // a second name of the old file, while it may come back
+    int m_fd = -1;
+    int m_unlinked = 0; // why the old file got no second name
+    bool m_replaced = false;
+};
+
+// Written in place, under a journal of its old and new content.
+class InPlaceFile final : public PreparedFile
 {
-    m_inPlace = true;
-    m_fd = diskio::openForUpdate(m_target.path);
-    if (m_fd < 0)
-        failErrno("Cannot create file", m_target.name, errno);
-    diskio::Facts opened;
-    if (diskio::factsOf(m_fd, &opened) != 0 || !diskio::sameFile(opened, m_target.facts))
-        fail("Cannot write file", m_target.name, Replaced);
-    // Room for the new text, without making the file any longer.
-    if (diskio::allocate(m_fd, content.size) != 0 && errno != EOPNOTSUPP)
-        failErrno("Cannot write file", m_target.name, errno);
-    // The journal holds both contents before the file changes: the new one
-    // is copied from it, so that the file's long lines, which may be read
-    // from a mapping of this very file, are copied while they are whole.
-    // The window paints on through every step.
-    const std::function<void(qint64)> written = content.written;
-    m_tick = [written] {
+public:
+    InPlaceFile(const Target &target, const Content &content) : PreparedFile(target)
+    {
+        try {
+            prepare(content);
+        } catch (...) {
+            if (m_fd >= 0)
+                diskio::discard(m_fd);
+            m_fd = -1;
+            m_journal.reset();
+            throw;
+        }
+    }
+    ~InPlaceFile() override
+    {
+        if (m_fd >= 0)
+            diskio::discard(m_fd);
+    }
+
+    bool inPlace() const override { return true; }
+
+    void commit() override
+    {
+        bool written = m_journal->writeNew(m_fd, m_tick) && diskio::syncData(m_fd) == 0;
+        int error = errno;
+        const int fd = m_fd;
+        m_fd = -1;
+        if (diskio::closeFile(fd) != 0 && written) {
+            written = false;
+            error = errno;
+        }
         if (written)
-            written(0);
-    };
-    m_journal = std::make_unique<Journal>(
-        m_target.name, m_target.path, m_fd, opened, content.size,
-        [&content](int journal) { return writeContent(journal, content); }, m_tick);
+            return;
+        // The old content and size come back at once; where even that
+        // fails, the journal stays, and the next start puts them back.
+        if (m_journal->restore()) {
+            m_journal.reset();
+            failErrno("Cannot write file", m_target.name, error);
+        }
+        m_journal.reset();
+        fail("Cannot write file", m_target.name, reason(NotRestoredYet).arg(diskio::reason(error)));
+    }
+
+    void finish() override
+    {
+        if (!m_journal->remove()) {
+            // A journal left behind would undo this save at the next start:
+            // the save fails now instead.
+            const int error = errno;
+            const bool restored = m_journal->restore();
+            m_journal.reset();
+            fail("Cannot write file", m_target.name,
+                 restored ? diskio::reason(error) : reason(NotRestoredYet).arg(diskio::reason(error)));
+        }
+        m_journal.reset();
+    }
+
+    QString undo() override
+    {
+        if (!m_journal)
+            return QString();
+        const bool restored = m_journal->restore();
+        const int error = errno;
+        m_journal.reset();
+        if (restored)
+            return QString();
+        return message("Cannot write file", m_target.name, reason(NotRestoredYet).arg(diskio::reason(error)));
+    }
+
+private:
+    void prepare(const Content &content)
+    {
+        m_fd = diskio::openForUpdate(m_target.path);
+        if (m_fd < 0)
+            failErrno("Cannot create file", m_target.name, errno);
+        diskio::Facts opened;
+        if (diskio::factsOf(m_fd, &opened) != 0 || !diskio::sameFile(opened, m_target.facts))
+            fail("Cannot write file", m_target.name, Replaced);
+        // Room for the new text, without making the file any longer.
+        if (diskio::allocate(m_fd, content.size) != 0 && errno != EOPNOTSUPP)
+            failErrno("Cannot write file", m_target.name, errno);
+        // The journal holds both contents before the file changes: the new
+        // one is copied from it, so that the file's long lines, which may be
+        // read from a mapping of this very file, are copied while they are
+        // whole. The window paints on through every step.
+        const std::function<void(qint64)> written = content.written;
+        m_tick = [written] {
+            if (written)
+                written(0);
+        };
+        m_journal = std::make_unique<Journal>(
+            m_target.name, m_target.path, m_fd, opened, content.size,
+            [&content](int journal) { return writeContent(journal, content); }, m_tick);
+    }
+
+    std::unique_ptr<Journal> m_journal;
+    std::function<void()> m_tick; // lets the window paint during a long write
+    int m_fd = -1;
+};
+
+} // namespace
+
+std::unique_ptr<PreparedFile> PreparedFile::prepare(const Target &target, const Content &content)
+{
+    // A file with a second hard link keeps it only when written in place.
+    if (!target.exists || target.facts.links == 1) {
+        auto replacing = std::make_unique<ReplacingFile>(target);
+        if (replacing->write(content))
+            return replacing;
+    }
+    return std::make_unique<InPlaceFile>(target, content);
 }
 
 void commitAll(const QList<PreparedFile *> &files)
 {
-    QList<PreparedFile *> replaced, written;
+    QList<PreparedFile *> committed;
     try {
-        for (PreparedFile *file : files) {
-            if (!file->inPlace()) {
-                file->replace();
-                replaced.append(file);
+        for (const bool inPlace : {false, true}) {
+            for (PreparedFile *file : files) {
+                if (file->inPlace() == inPlace) {
+                    file->commit();
+                    committed.append(file);
+                }
             }
         }
-        for (PreparedFile *file : files) {
-            if (file->inPlace()) {
-                file->writeInPlace();
-                written.append(file);
-            }
-        }
-        for (PreparedFile *file : written)
-            file->finishInPlace();
+        for (PreparedFile *file : files)
+            file->finish();
     } catch (const FileError &error) {
-        // Everything goes back; what cannot is said after the error itself.
+        // Everything goes back, what was written in place first; what
+        // cannot is said after the error itself.
         QStringList problems;
-        for (PreparedFile *file : written)
-            problems << file->undoInPlace();
-        for (PreparedFile *file : replaced)
-            problems << file->rollBack();
+        for (const bool inPlace : {true, false})
+            for (PreparedFile *file : committed)
+                if (file->inPlace() == inPlace)
+                    problems << file->undo();
         problems.removeAll(QString());
         if (problems.isEmpty())
             throw;

@@ -49,58 +49,46 @@ struct Target {
 // `language`.
 Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode language);
 
-// A file ready to replace its target: written in full to a temporary file
-// beside it, with the target's extended attributes; or, for a file with
-// several links, in a folder that takes no new file, or with an attribute
-// this user may not give to a new file, written in full into a journal
-// beside its old content, to be copied into the file itself at commit. A
-// file left uncommitted leaves nothing behind.
+// A file ready to take its target's place, in one of two ways:
+// - replaced: written in full to a temporary file beside it, with the
+//   target's extended attributes, synced, then renamed over it (the usual
+//   way, a textbook safe save);
+// - written in place, for a file with a second hard link, in a folder that
+//   takes no new file, or with an attribute this user may not give to a new
+//   file: its old and new content go into a synced journal first, then the
+//   new content into the file itself.
+// A file left uncommitted leaves nothing behind.
 class PreparedFile
 {
 public:
-    PreparedFile(const Target &target, const Content &content);
-    ~PreparedFile();
+    virtual ~PreparedFile() = default;
     PreparedFile(const PreparedFile &) = delete;
     PreparedFile &operator=(const PreparedFile &) = delete;
 
-    bool inPlace() const { return m_inPlace; }
+    // Prepares `content` for `target` the way the file asks. Throws
+    // FileError.
+    static std::unique_ptr<PreparedFile> prepare(const Target &target, const Content &content);
 
-    // Puts the temporary file in place, keeping a second name of the old
-    // file until the prepared file goes, so that rollBack() can bring it
-    // back.
-    void replace();
-    // Writes the new text into the file itself and syncs it; on a failure
-    // the old content comes back from the journal before the error is
-    // thrown.
-    void writeInPlace();
-    // Every file is written: the journal goes.
-    void finishInPlace();
-    // Brings the old content back into a file written in place after a
-    // later step failed. Returns an error line when it could not.
-    QString undoInPlace();
-    // Brings the old file back after a later step failed. Returns an error
-    // line, saying where the old file is kept, when it could not.
-    QString rollBack();
+    virtual bool inPlace() const = 0;
+    // Puts the new content in place: renames the temporary file over the
+    // target, keeping a second name of the old file until the prepared file
+    // goes; or writes it into the file and syncs it, putting the old content
+    // back from the journal before the error is thrown on a failure.
+    virtual void commit() = 0;
+    // Every file is committed: what kept the old content goes.
+    virtual void finish() {}
+    // Brings the old file or content back after a later step failed.
+    // Returns an error line, saying where the old content is kept, when it
+    // could not.
+    virtual QString undo() = 0;
 
-private:
-    void prepare(const Content &content);
-    void writeTemporary(const Content &content);
-    void prepareInPlace(const Content &content);
-    void cleanUp();
-
+protected:
+    explicit PreparedFile(const Target &target) : m_target(target) {}
     Target m_target;
-    QString m_temporary;
-    QString m_backup;
-    std::function<void()> m_tick; // lets the window paint during a long write in place
-    std::unique_ptr<Journal> m_journal;
-    int m_fd = -1;
-    int m_unlinked = 0; // why the old file got no second name
-    bool m_inPlace = false;
-    bool m_replaced = false;
 };
 
-// Replaces each file in turn, temporary files first and files written in
-// place last; on a failure the files already replaced are brought back.
+// Commits each file in turn, replaced files first and files written in
+// place last; on a failure the files already committed are brought back.
 void commitAll(const QList<PreparedFile *> &files);
 
 } // namespace corvisel
