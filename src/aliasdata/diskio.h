@@ -97,10 +97,15 @@ int openForUpdate(const QString &path);
 int createTemporary(const QString &path, const Facts *like, QString *created);
 // Like createTemporary, but only the user may read or write it.
 int createPrivate(const QString &path, QString *created);
-// Temporary files (and second names of the old file) that a killed save
+// Temporary files (and second hard links of the old file) that a killed save
 // left beside `path`. Returns how many of those that could not be removed
 // are names of the file at `path` itself.
 int removeTemporaries(const QString &path);
+// Closes (discards) the descriptor `*fd` of a file about to be renamed or
+// removed, and sets it to -1, where the system renames and removes no open
+// file (Windows, where no other copy can lock a journal either); elsewhere
+// it stays open, holding its lock.
+void closeIfRenameNeedsIt(int *fd);
 // Gives `from` the name `to` in one step, unless `to` exists (EEXIST).
 int publish(const QString &from, const QString &to);
 // Gives the file `from` the first free name of "<path>.old", "<path>.old2"

@@ -224,6 +224,8 @@ int linkFile(const QString &from, const QString &to)
 
 int removeFile(const QString &path) { return ::unlink(native(path).constData()); }
 
+void closeIfRenameNeedsIt(int *) {}
+
 int publish(const QString &from, const QString &to)
 {
     if (ask(Call::Rename))
@@ -233,7 +235,7 @@ int publish(const QString &from, const QString &to)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return -1;
-    // A file system without the exclusive rename: a second name, then the
+    // A file system without the exclusive rename: a second hard link, then the
     // first one goes.
     if (::link(source.constData(), target.constData()) != 0)
         return -1;

@@ -287,6 +287,13 @@ int createTemporary(const QString &path, const Facts *like, QString *created)
     return -1;
 }
 
+void closeIfRenameNeedsIt(int *fd)
+{
+    if (*fd >= 0)
+        discard(*fd);
+    *fd = -1;
+}
+
 int createPrivate(const QString &path, QString *created)
 {
     return createTemporary(path, nullptr, created); // a new file takes its folder's permissions

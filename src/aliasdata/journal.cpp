@@ -333,12 +333,7 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
     diskio::Facts written;
     if (diskio::factsOf(journal, &written) != 0 || written.size != m_header + m_size + m_newSize)
         giveUp(reason(WrittenShort));
-#ifdef _WIN32
-    // Windows renames and removes no open file; no other copy can lock it
-    // there either.
-    diskio::discard(journal);
-    journal = -1;
-#endif
+    diskio::closeIfRenameNeedsIt(&journal);
     if (m_journal == besideName(path) && !writeNote(facts, m_journal, &m_note))
         giveUp(diskio::reason(errno));
     // Only a whole journal bears the name that the next start looks for.

@@ -17,11 +17,11 @@
 namespace corvisel {
 
 struct NamedFile {
-    QString path;         // the file itself: links followed (a relative name stays relative)
+    QString path;         // the file itself: symbolic links followed (a relative name stays relative)
     bool viaLink = false; // the name was a link
 };
 
-// Follows the links from `fileName`. Throws FileError "<what> "<file>".
+// Follows the symbolic links from `fileName`. Throws FileError "<what> "<file>".
 // <reason>" on a link loop, or "<refused> "<file>". <reason>" on a link
 // another user may have planted.
 NamedFile lookUp(const QString &fileName, const char *what, const char *refused);

@@ -116,7 +116,7 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
     const NamedFile named = lookUp(fileName, "Cannot create file", "Cannot write file");
     t.path = named.path;
     t.viaLink = named.viaLink;
-    // What killed saves left goes first: a second name of the file that
+    // What killed saves left goes first: a second hard link of the file that
     // one left is no name of the user's. Those that cannot go are not
     // counted as names of the file.
     const int ownNames = diskio::removeTemporaries(t.path);
@@ -146,7 +146,7 @@ Target inspect(const QString &fileName, const FileRecord &loaded, LanguageCode l
     // In a folder with the sticky bit (a shared folder such as /tmp) only
     // the owner of a file or of the folder may replace it: a file of
     // another user there is refused before anything changes, rather than
-    // left with a second name nobody can remove.
+    // left with a second hard link nobody can remove.
     if (t.facts.links == 1) {
         diskio::Facts folder;
         const unsigned user = diskio::userId();
@@ -278,7 +278,7 @@ public:
     {
         if (!m_replaced)
             return QString();
-        if (m_backup.isEmpty()) // the system gave the old file no second name
+        if (m_backup.isEmpty()) // the system gave the old file no second hard link
             return message("Cannot write file", m_target.name, reason(NotKept).arg(diskio::reason(m_unlinked)));
         if (diskio::renameFile(m_backup, m_target.path) == 0) {
             m_backup.clear();
@@ -310,9 +310,9 @@ private:
     }
 
     QString m_temporary;
-    QString m_backup; // a second name of the old file, while it may come back
+    QString m_backup; // a second hard link of the old file, while it may come back
     int m_fd = -1;
-    int m_unlinked = 0; // why the old file got no second name
+    int m_unlinked = 0; // why the old file got no second hard link
     bool m_replaced = false;
 };
 

@@ -71,7 +71,7 @@ public:
 
     virtual bool inPlace() const = 0;
     // Puts the new content in place: renames the temporary file over the
-    // target, keeping a second name of the old file until the prepared file
+    // target, keeping a second hard link of the old file until the prepared file
     // goes; or writes it into the file and syncs it, putting the old content
     // back from the journal before the error is thrown on a failure.
     virtual void commit() = 0;
