@@ -550,6 +550,8 @@ private slots:
     void journalOfAnotherSave_data();
     void journalOfAnotherSave();
     void journalFoundThroughAnotherName();
+    void stateJournalOfADeletedFile_data();
+    void stateJournalOfADeletedFile();
     void longLineIsWhatWasLoaded();
     void twoTablesKeepTheirLongLines();
     void ownReasonsInTheUsersLanguage_data();
@@ -2166,6 +2168,44 @@ void TestSaveFaults::ownReasonsInTheUsersLanguage()
     QCOMPARE(
         QString::fromUtf8(outcomeOf(table, settings, host)),
         QStringLiteral("refused: Cannot write file \"%1\". %2").arg(QString::fromUtf8(named(AliasFileName)), reason));
+}
+
+// The folder took no new file, so the journal went to the state folder,
+// named after the file's device and inode; the user deleted those files
+// and made new ones, which got the freed inode numbers: the start writes
+// nothing into them, and keeps the old content beside the new file.
+void TestSaveFaults::stateJournalOfADeletedFile_data()
+{
+    QTest::addColumn<bool>("earlierFormat");
+    QTest::newRow("a journal of this Corvisel") << false;
+    QTest::newRow("a journal of an earlier Corvisel (old content only)") << true;
+}
+
+void TestSaveFaults::stateJournalOfADeletedFile()
+{
+    QFETCH(bool, earlierFormat);
+    const QByteArray fresh("5.4.4.4 5.12.34.4\r\n");
+    ScratchFolder::write(AliasFileName, fresh);
+    ScratchFolder::write(SettingsFileName, OldSettings);
+    diskio::Facts file;
+    QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &file), 0);
+    // What the deleted meuip.txt's save left, on the inode now reused.
+    const QByteArray written("5.1.1.1\r\n3\r\n");
+    const QString journals = m_state.path() + QLatin1String("/corvisel");
+    QVERIFY(QDir().mkpath(journals));
+    const QString journal = journals + QStringLiteral("/journal-%1-%2").arg(file.device).arg(file.inode);
+    const QByteArray identity = QByteArray::number(file.device) + ' ' + QByteArray::number(file.inode) + ' '
+                                + QByteArray::number(OldSettings.size());
+    ScratchFolder::write(journal, earlierFormat
+                                      ? "corvisel journal 1\n" + identity + '\n' + OldSettings
+                                      : "corvisel journal 2\n" + identity + ' ' + QByteArray::number(written.size())
+                                            + '\n' + OldSettings + written);
+    Scene next(false);
+    QCOMPARE(ScratchFolder::read(AliasFileName), fresh);
+    QCOMPARE(next.host.restored, QStringList());
+    QCOMPARE(next.host.kept.size(), 1);
+    QCOMPARE(ScratchFolder::read(QStringLiteral("aliases.txt.old")), OldSettings);
+    QVERIFY(!QFile::exists(journal));
 }
 
 int main(int argc, char *argv[])
