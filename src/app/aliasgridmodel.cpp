@@ -6,7 +6,6 @@
 #include <QSize>
 
 #include "aliasdata/settings.h"
-#include "controls/accessible.h"
 #include "texts/texts.h"
 
 namespace corvisel {
@@ -112,10 +111,6 @@ QWidget *AliasGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
         // Named like its cell: the heading and the row.
         line->setAccessibleName(index.model()->headerData(0, Qt::Horizontal).toString() + QStringLiteral(", ")
                                 + AliasGridModel::rowName(index.row()));
-        // The view fills and selects the editor before giving it the focus;
-        // a reader that heard of the text first took the editor for the
-        // cell and never said it was editing.
-        accessible::quietUntilFocused(line);
     }
     m_editor = editor;
     return editor;

@@ -108,6 +108,9 @@ void TFormAliases::createControls()
     rows->setDefaultSectionSize(AliasGridModel::RowHeight);
     m_ui->StringGrid1->setCurrentIndex(m_gridModel->index(0, 0));
     accessible::announceCurrentCellOnFocus(m_ui->StringGrid1);
+    // A reader that heard of the editor's text before its focus took the
+    // editor for the cell and never said it was editing.
+    accessible::quietEditorsUntilFocused(m_ui->StringGrid1);
 
     // The pictures, drawn at 1x, 1.5x and 2x: Qt shows the one for the
     // screen's scale.

@@ -24,7 +24,8 @@ const char RoleProperty[] = "corvisel_accessibleRole";
 const char TargetProperty[] = "corvisel_accessibleTarget";
 const char GroupProperty[] = "corvisel_accessibleGroup";
 const char WindowProperty[] = "corvisel_accessibleWindow";
-const char QuietProperty[] = "corvisel_accessibleQuietUntilFocused";
+const char QuietProperty[] = "corvisel_accessibleQuietEditors";
+const char FocusToldProperty[] = "corvisel_accessibleFocusTold";
 const char NoticeName[] = "corvisel_accessibleNotice";
 
 // Where text is cut into pieces for boundary: 0, the cuts between pieces and
@@ -393,15 +394,18 @@ bool isTextEvent(QAccessible::Event type)
 
 QAccessible::UpdateHandler qtHandler = nullptr;
 
-// Every event Qt tells readers comes through here: a quiet field's text
-// events are dropped until it has the focus, the rest passes on.
+// Every event Qt tells readers comes through here: an editor of a quiet
+// view drops its text events until Qt has told of its focus, the rest
+// passes on. (The view fills and selects a new editor before giving it the
+// focus, and Qt tells of the focus only after the editor's own focus
+// handling has moved its caret.)
 void passOn(QAccessibleEvent *event)
 {
-    if (auto *field = qobject_cast<QWidget *>(event->object()); field && field->property(QuietProperty).toBool()) {
-        // The field's own focus handling moves its caret before Qt tells
-        // of the focus: quiet until that has been told.
+    auto *editor = qobject_cast<QWidget *>(event->object());
+    QWidget *viewport = editor ? editor->parentWidget() : nullptr;
+    if (viewport && viewport->property(QuietProperty).toBool() && !editor->property(FocusToldProperty).toBool()) {
         if (event->type() == QAccessible::Focus)
-            field->setProperty(QuietProperty, QVariant());
+            editor->setProperty(FocusToldProperty, true);
         else if (isTextEvent(event->type()))
             return;
     }
@@ -519,11 +523,10 @@ void setChoiceOf(QWidget *choice, Tpgc *group)
     choice->setProperty(GroupProperty, QVariant::fromValue<QObject *>(group));
 }
 
-void quietUntilFocused(QWidget *field)
+void quietEditorsUntilFocused(QAbstractItemView *view)
 {
     install();
-    if (!field->hasFocus())
-        field->setProperty(QuietProperty, true);
+    view->viewport()->setProperty(QuietProperty, true);
 }
 
 void announce(QWidget *window, const QString &text)
