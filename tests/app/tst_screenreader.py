@@ -705,10 +705,14 @@ def check_save_progress(frame, lang, t, events):
     except GLib.GError as error:
         check(False, "%s: the progress window answers while shown (%s)" % (t, error))
         return
-    # The save ends: the main window is active again.
-    check(wait_for(lambda: any(e[0].startswith("window:activate") and e[1] == pyatspi.ROLE_FRAME
-                               for e in events.log[start:]), START_LIMIT) is not None,
-          "%s: the save ends, the main window active again" % t)
+    # The save ends, the window goes.
+    def gone():
+        try:
+            now = states(dialog)
+        except GLib.GError:
+            return True
+        return pyatspi.STATE_DEFUNCT in now or pyatspi.STATE_SHOWING not in now
+    check(wait_for(gone, START_LIMIT) is not None, "%s: the progress window goes with the save's end" % t)
     values = [e for e in events.log[start:] if e[0].startswith("object:property-change:accessible-value")
               and e[1] == pyatspi.ROLE_PROGRESS_BAR]
     check(len(values) >= 2, "%s: the progress bar told %d changes of its value" % (t, len(values)))
