@@ -2,8 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QProgressDialog>
 #include <QHeaderView>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QKeyEvent>
 
 #include "aliasdata/allocation.h"
@@ -107,6 +108,9 @@ void TFormAliases::createControls()
     rows->setDefaultSectionSize(AliasGridModel::RowHeight);
     m_ui->StringGrid1->setCurrentIndex(m_gridModel->index(0, 0));
     accessible::announceCurrentCellOnFocus(m_ui->StringGrid1);
+    // A reader that heard of the editor's text before its focus took the
+    // editor for the cell and never said it was editing.
+    accessible::quietEditorsUntilFocused(m_ui->StringGrid1);
 
     // The pictures, drawn at 1x, 1.5x and 2x: Qt shows the one for the
     // screen's scale.
@@ -160,6 +164,7 @@ bool TFormAliases::SaveAliasData()
 {
     m_saveClock.start();
     m_lastPaint.invalidate();
+    m_lastProgress.invalidate();
     m_saving = true;
     struct Finish {
         TFormAliases &window;
@@ -181,9 +186,15 @@ void TFormAliases::saveProgress(qint64 done, qint64 total)
     if (!m_saveProgress && m_saveClock.isValid() && m_saveClock.elapsed() >= 1000) {
         m_saveProgress = new QProgressDialog(this);
         m_saveProgress->setWindowTitle(toUi(texts::appTitle()));
-        m_saveProgress->setLabelText(toUi(texts::savingProgress(settings().languageCode)));
+        const QString saving = toUi(texts::savingProgress(settings().languageCode));
+        m_saveProgress->setLabelText(saving);
+        // Readers name the window and its bar by what it shows; the bar
+        // tells them its value as it moves.
+        m_saveProgress->setAccessibleName(saving);
+        if (auto *bar = m_saveProgress->findChild<QProgressBar *>())
+            bar->setAccessibleName(saving);
         m_saveProgress->setCancelButton(nullptr);
-        m_saveProgress->setRange(0, 1000);
+        m_saveProgress->setRange(0, 100);
         m_saveProgress->setMinimumDuration(0);
         m_saveProgress->setAutoClose(false);
         m_saveProgress->setAutoReset(false);
@@ -191,7 +202,15 @@ void TFormAliases::saveProgress(qint64 done, qint64 total)
     }
     if (!m_saveProgress)
         return;
-    m_saveProgress->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    // The bar in whole percents, moved at most four times a second: each
+    // move is told to screen readers, which ask the window about it while
+    // the save goes on.
+    const int percent = total > 0 ? int(done * 100 / total) : 0;
+    if (percent != m_saveProgress->value()
+        && (percent == 100 || !m_lastProgress.isValid() || m_lastProgress.elapsed() >= 250)) {
+        m_saveProgress->setValue(percent);
+        m_lastProgress.start();
+    }
     stillLoading();
 }
 
@@ -356,10 +375,20 @@ void TFormAliases::btnNovoIPClick()
     runHandler([this] {
         const AddResult result = addGuest(m_table, m_ui->mscIPConvidado->text1252(), m_ui->mscMeuIP->text1252());
         const Text message = addGuestMessage(result, settings().languageCode);
+        if (result.outcome == AddOutcome::Added) {
+            // The new row becomes the table's current cell, and takes the
+            // focus once the message is read: a reader hears "Row 7:
+            // 5.6.6.6", a sighted user sees where the guest went.
+            const QModelIndex row = m_gridModel->index(AliasGridModel::gridRow(result.row), 0);
+            m_ui->StringGrid1->setCurrentIndex(row);
+            m_ui->StringGrid1->scrollTo(row);
+        }
         if (!message.isEmpty())
             MessageBox::plain(message);
-        if (result.outcome == AddOutcome::Added)
+        if (result.outcome == AddOutcome::Added) {
             setChangeState(Unsaved);
+            m_ui->StringGrid1->setFocus(Qt::OtherFocusReason);
+        }
     });
 }
 
@@ -368,6 +397,9 @@ void TFormAliases::setLanguage(LanguageCode code)
     runHandler([this, code] {
         settings().languageCode = code;
         ApplyLanguage();
+        // Nothing else tells a reader that the window speaks another
+        // language now: it is said once, in that language.
+        accessible::announce(this, toUi(texts::languageInUse(code)));
     });
 }
 

@@ -139,6 +139,7 @@ private:
     // A save that lasts shows its progress.
     QElapsedTimer m_saveClock;
     QElapsedTimer m_lastPaint;
+    QElapsedTimer m_lastProgress; // the bar's last move
     QPointer<QProgressDialog> m_saveProgress;
     bool m_saving = false; // closing waits for the save's end
 };

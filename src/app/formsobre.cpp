@@ -1,8 +1,11 @@
 #include "app/formsobre.h"
 
+#include <iterator>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimerEvent>
 #include <QWindow>
 
@@ -76,6 +79,31 @@ TFormSobre::TFormSobre(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
     }
     connect(m_ui->imgSobre, &Timg::clicked, this, &TFormSobre::imgSobreClick);
     connect(m_ui->btnOk, &QPushButton::clicked, this, &TFormSobre::btnOkClick);
+
+    // The keyboard reaches the lines too: Tab walks from OK through the
+    // site line, the version line and the credits in reading order, and
+    // Enter or Space on a line opens the address as a click does. (The
+    // picture is the site line's link again: no stop of its own.) A mouse
+    // click gives none of them the focus, so the box looks as drawn until
+    // Tab comes. The version line is read-only instead of disabled, so
+    // that it can take the focus; it keeps a disabled field's look until
+    // it has the focus (the skins' "lookDisabled" rule) and lets clicks
+    // through, as a disabled field does.
+    m_ui->mscVersao->setEnabled(true);
+    m_ui->mscVersao->setReadOnly(true);
+    m_ui->mscVersao->setProperty("lookDisabled", true);
+    // Fonts set above polished it already: polished again for the rule.
+    m_ui->mscVersao->style()->unpolish(m_ui->mscVersao);
+    m_ui->mscVersao->style()->polish(m_ui->mscVersao);
+    m_ui->mscVersao->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_ui->mscVersao->setAutoSelect(false); // nothing to select in a line only read
+    QWidget *const stops[] = {m_ui->btnOk, m_ui->lbl1, m_ui->mscVersao, m_ui->lbl2,
+                              m_ui->lbl4,  m_ui->lbl3, m_ui->btnOk};
+    for (QWidget *stop : stops)
+        if (stop != m_ui->btnOk)
+            stop->setFocusPolicy(Qt::TabFocus);
+    for (int i = 0; i + 1 < int(std::size(stops)); ++i)
+        setTabOrder(stops[i], stops[i + 1]);
     m_ui->btnOk->setFocus();
 
     FormCreate();

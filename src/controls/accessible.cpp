@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractItemView>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,6 +24,9 @@ const char RoleProperty[] = "corvisel_accessibleRole";
 const char TargetProperty[] = "corvisel_accessibleTarget";
 const char GroupProperty[] = "corvisel_accessibleGroup";
 const char WindowProperty[] = "corvisel_accessibleWindow";
+const char QuietProperty[] = "corvisel_accessibleQuietEditors";
+const char FocusToldProperty[] = "corvisel_accessibleFocusTold";
+const char NoticeName[] = "corvisel_accessibleNotice";
 
 // Where text is cut into pieces for boundary: 0, the cuts between pieces and
 // the length, in order. The finder is only asked whether each position is a
@@ -369,6 +373,72 @@ protected:
     }
 };
 
+// The events that tell of a field's content, caret, selection or name.
+bool isTextEvent(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextAttributeChanged:
+    case QAccessible::TextColumnChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::NameChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QAccessible::UpdateHandler qtHandler = nullptr;
+
+// Every event Qt tells readers comes through here: an editor of a quiet
+// view drops its text events until Qt has told of its focus, the rest
+// passes on. (The view fills and selects a new editor before giving it the
+// focus, and Qt tells of the focus only after the editor's own focus
+// handling has moved its caret.)
+void passOn(QAccessibleEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(event->object());
+    QWidget *viewport = editor ? editor->parentWidget() : nullptr;
+    if (viewport && viewport->property(QuietProperty).toBool() && !editor->property(FocusToldProperty).toBool()) {
+        if (event->type() == QAccessible::Focus)
+            editor->setProperty(FocusToldProperty, true);
+        else if (isTextEvent(event->type()))
+            return;
+    }
+    QAccessible::installUpdateHandler(qtHandler);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOn);
+}
+
+// A notice: a notification, named by its text, that belongs to a window
+// without being one of its children (it has no place on the screen).
+class Notice : public QAccessibleObject
+{
+public:
+    Notice(QObject *holder, QWidget *window, const QString &text)
+        : QAccessibleObject(holder), m_window(window), m_text(text)
+    {}
+
+    QAccessibleInterface *parent() const override
+    {
+        return m_window ? QAccessible::queryAccessibleInterface(m_window) : nullptr;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<QWidget> m_window;
+    QString m_text;
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -418,6 +488,7 @@ void install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
+        qtHandler = QAccessible::installUpdateHandler(passOn);
         return true;
     }();
     Q_UNUSED(installed);
@@ -450,6 +521,26 @@ void setChoiceOf(QWidget *choice, Tpgc *group)
 {
     install();
     choice->setProperty(GroupProperty, QVariant::fromValue<QObject *>(group));
+}
+
+void quietEditorsUntilFocused(QAbstractItemView *view)
+{
+    install();
+    view->viewport()->setProperty(QuietProperty, true);
+}
+
+void announce(QWidget *window, const QString &text)
+{
+    if (!window || text.isEmpty() || !QAccessible::isActive())
+        return;
+    delete window->findChild<QObject *>(QLatin1String(NoticeName), Qt::FindDirectChildrenOnly);
+    auto *holder = new QObject(window);
+    holder->setObjectName(QLatin1String(NoticeName));
+    // Qt keeps the interface and deletes it with its holder.
+    auto *notice = new Notice(holder, window, text);
+    QAccessible::registerAccessibleInterface(notice);
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace accessible

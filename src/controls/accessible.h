@@ -12,7 +12,13 @@
 //   sentence query at the end of a text never returns (it steps its
 //   QTextBoundaryFinder past the end and waits there for ever); and tells
 //   its whole text as one run of attributes, where Qt tells an empty run
-//   that readers then cut the text at.
+//   that readers then cut the text at;
+// - a table's editor, filled before it takes the focus, keeps its text
+//   events back until Qt has told of its focus, so that a reader hears it
+//   take the focus, with its text and selection, instead of only the text;
+// - a notice that no focus change tells (the language just chosen) reaches
+//   readers as a notification that shows itself: Qt 6.4 tells a change of a
+//   name or description without the new text, which Orca cannot speak.
 
 #include <QAccessible>
 #include <QString>
@@ -67,6 +73,15 @@ void announceCurrentCellOnFocus(QAbstractItemView *view);
 
 // Makes choice a member of group's choices (Tpgc::setChoices calls it).
 void setChoiceOf(QWidget *choice, Tpgc *group);
+
+// Keeps the text events of view's editors (the text filled in, the caret,
+// the selection, the name) from readers until Qt has told of the editor's
+// focus; from then on they pass.
+void quietEditorsUntilFocused(QAbstractItemView *view);
+
+// Tells readers text once, as a notification of window (role Notification,
+// named text) that shows itself. Each notice replaces the one before.
+void announce(QWidget *window, const QString &text);
 
 } // namespace accessible
 } // namespace corvisel

@@ -1,6 +1,10 @@
 #pragma once
 // ClickLabel: a label that reports a click, the left button pressed and
 // released over it. The library's label (Tlbl) and image (Timg) build on it.
+// Given a Tab stop (a focus policy with Qt::TabFocus), it is a link for the
+// keyboard too: Enter or Space does what a click does, and while it has the
+// focus, and only then, it is drawn inverted (filled with its text's
+// colour, its text in the window's), as a focused button is filled.
 
 #include <QLabel>
 
@@ -20,6 +24,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace corvisel

@@ -35,6 +35,7 @@ enum Id {
     SavingProgress,
     // Read by screen readers, picked the same way.
     LanguageGroupName,
+    LanguageInUse,
     VersionFieldName,
     GridRowName,
     FilesRestored,
@@ -126,8 +127,9 @@ constexpr Row Rows[] = {
      "El archivo %1 tiene más de 99 líneas: la tabla muestra las 99 primeras y las demás se graban de vuelta como "
      "están",
      "The file %1 has more than 99 lines: the table shows the first 99 and the others are written back as they are"},
-    {SavingProgress, "Gravando os arquivos...", "Grabando los archivos...", "Saving the files..."},
+    {SavingProgress, "Gravando os arquivos…", "Grabando los archivos…", "Saving the files…"},
     {LanguageGroupName, "Idioma", "Idioma", "Language"},
+    {LanguageInUse, "Idioma: Português", "Idioma: Español", "Language: English"},
     {VersionFieldName, "Versão", "Versión", "Version"},
     {GridRowName, "Linha %1", "Fila %1", "Row %1"},
     {FilesRestored, "O arquivo %1 ficou incompleto numa gravação interrompida e voltou a ser como era antes dela",
@@ -322,6 +324,7 @@ Text hiddenLinesNotice(LanguageCode code, const Text &fileName)
 }
 Text savingProgress(LanguageCode code) { return text(SavingProgress, code); }
 Text languageGroupName(LanguageCode code) { return text(LanguageGroupName, code); }
+Text languageInUse(LanguageCode code) { return text(LanguageInUse, code); }
 Text versionFieldName(LanguageCode code) { return text(VersionFieldName, code); }
 Text gridRowName(LanguageCode code, int gridRow) { return withPieces(text(GridRowName, code), Text::number(gridRow)); }
 Text filesRestored(LanguageCode code, const QList<Text> &fileNames)

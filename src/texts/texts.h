@@ -92,6 +92,7 @@ Text fileReason(LanguageCode code, FileReason reason);
 
 // Names that screen readers read, picked the same way.
 Text languageGroupName(LanguageCode code);        // the group of the flags
+Text languageInUse(LanguageCode code);            // said once the language changes, in it
 Text versionFieldName(LanguageCode code);         // the About box's version line
 Text gridRowName(LanguageCode code, int gridRow); // a row of the table, from 1
 

@@ -141,6 +141,8 @@ private slots:
     void longestAddressFits();
     void focusMarkContrast_data();
     void focusMarkContrast();
+    void aboutBoxFocusMarkContrast_data();
+    void aboutBoxFocusMarkContrast();
     void gridShowsTheFocusedCell();
     void flagsReadAsALanguageGroup();
     void noFormInternalsInTheTree();
@@ -419,6 +421,45 @@ void TestAccessibility::focusMarkContrast()
     const double ratio = markContrast(before, after, target->size());
     qInfo("focus-mark-contrast skin %d %s %.2f", skin, qPrintable(stop), ratio);
     QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+}
+
+void TestAccessibility::aboutBoxFocusMarkContrast_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QString>("stop");
+    for (int skin = 0; skin < skins::count(); ++skin)
+        for (const char *stop : {"lbl1", "mscVersao", "lbl2", "lbl4", "lbl3"})
+            QTest::addRow("skin %d %s", skin, stop) << skin << stop;
+}
+
+void TestAccessibility::aboutBoxFocusMarkContrast()
+{
+    // The About box's lines and version line, Tab stops too, marked as
+    // the main window's controls are.
+    QFETCH(int, skin);
+    QFETCH(QString, stop);
+    f->start();
+    skins::loadFromStore(skin);
+    FormSobre->show();
+    FormSobre->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FormSobre));
+    // The box counts as active while its parent is: wait for its own turn.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(FormSobre));
+    QWidget *target = FormSobre->findChild<QWidget *>(stop);
+    QVERIFY(target);
+    QWidget *page = target->parentWidget();
+    const QRect area = QRect(target->pos(), target->size()).adjusted(-3, -3, 3, 3) & page->rect();
+    findControl(FormSobre, "btnOk")->setFocus();
+    const QImage before = page->grab(area).toImage();
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        edit->deselect();
+    const QImage after = page->grab(area).toImage();
+    const double ratio = markContrast(before, after, target->size());
+    qInfo("focus-mark-contrast skin %d %s %.2f", skin, qPrintable(stop), ratio);
+    QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+    FormSobre->hide();
 }
 
 void TestAccessibility::gridShowsTheFocusedCell()

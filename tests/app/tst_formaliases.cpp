@@ -6,6 +6,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProgressBar>
+#include <QSet>
 #include <QProgressDialog>
 #include <QThread>
 #include <QHeaderView>
@@ -1029,9 +1031,9 @@ void TestFormAliases::longSaveShowsProgress_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("label");
-    QTest::newRow("Portuguese") << 1 << ui("Gravando os arquivos...");
-    QTest::newRow("Spanish") << 2 << ui("Grabando los archivos...");
-    QTest::newRow("English") << 3 << ui("Saving the files...");
+    QTest::newRow("Portuguese") << 1 << ui("Gravando os arquivos…");
+    QTest::newRow("Spanish") << 2 << ui("Grabando los archivos…");
+    QTest::newRow("English") << 3 << ui("Saving the files…");
 }
 
 void TestFormAliases::longSaveShowsProgress()
@@ -1047,7 +1049,7 @@ void TestFormAliases::longSaveShowsProgress()
     PaintCounter counter;
     QTableView *grid = findControl<QTableView>(w, "StringGrid1");
     grid->viewport()->installEventFilter(&counter);
-    QStringList labels;
+    QStringList labels, names;
     int paintsWhenShown = -1;
     qint64 shownAfter = -1;
     QElapsedTimer clock;
@@ -1066,6 +1068,9 @@ void TestFormAliases::longSaveShowsProgress()
                     grid->viewport()->update();
                 }
                 labels << progress->labelText();
+                // Readers name the window and its bar by the same text.
+                const QProgressBar *bar = progress->findChild<QProgressBar *>();
+                names << progress->accessibleName() << (bar ? bar->accessibleName() : QString());
             }
         }
         return 0;
@@ -1076,6 +1081,8 @@ void TestFormAliases::longSaveShowsProgress()
     QVERIFY2(shownAfter < 1600, qPrintable(QString::number(shownAfter)));
     QCOMPARE(labels.first(), label);
     QCOMPARE(labels.last(), label);
+    QCOMPARE(names.first(), label);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()), QSet<QString>{label});
     QVERIFY2(counter.paints > paintsWhenShown, "the grid did not paint during the save");
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<QProgressDialog *>(top) || !top->isVisible());

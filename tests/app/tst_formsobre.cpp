@@ -1,5 +1,6 @@
 // The About box: its controls, the texts it fills at creation and on every
-// showing, the web address of every clickable control, and its keys.
+// showing, the web address of every clickable control, and its keys: Tab
+// walks its lines, Enter or Space on a line opens the address.
 
 #include <memory>
 
@@ -59,7 +60,11 @@ private slots:
     void scrollBarsWhenMadeSmaller();
     void designedOuterSizeFromTheFirstShowing_data();
     void designedOuterSizeFromTheFirstShowing();
-    void tabStaysOnOk();
+    void tabWalksTheLinesInReadingOrder();
+    void enterOrSpaceOnALineOpensTheSite_data();
+    void enterOrSpaceOnALineOpensTheSite();
+    void linesLookAsDrawnUntilTabReachesThem_data();
+    void linesLookAsDrawnUntilTabReachesThem();
 };
 
 void TestFormSobre::controlsAtTheirPlaces_data()
@@ -117,7 +122,9 @@ void TestFormSobre::labelsFilledAtCreation()
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
     }
-    QVERIFY(!findControl<Tmsc>(box, "mscVersao")->isEnabled());
+    // Read-only, not disabled, so that Tab reaches it; clicks pass it by.
+    QVERIFY(findControl<Tmsc>(box, "mscVersao")->isReadOnly());
+    QVERIFY(findControl<Tmsc>(box, "mscVersao")->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(findControl<Tmsc>(box, "mscVersao")->alignmentMode(), msc::taCenter);
     QVERIFY(findControl<Tmsc>(box, "mscVersao")->letras() && findControl<Tmsc>(box, "mscVersao")->acentos());
     QCOMPARE(findControl<Tbtn>(box, "btnOk")->text(), QStringLiteral("OK"));
@@ -315,25 +322,117 @@ void TestFormSobre::designedOuterSizeFromTheFirstShowing()
     QCOMPARE(resizesInSight.at(1), 0);
 }
 
-void TestFormSobre::tabStaysOnOk()
+namespace {
+
+// The About box shown and active, the focus on OK.
+bool showActiveBox()
 {
-    // btnOk is the only control that takes the focus while the version
-    // field is disabled: Tab and Shift+Tab leave it there.
-    f->start();
     FormSobre->show();
     FormSobre->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FormSobre));
+    if (!QTest::qWaitForWindowActive(FormSobre))
+        return false;
     // The box's window counts as active while its parent is: wait for the
     // activation itself.
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(FormSobre));
-    QWidget *ok = findControl(FormSobre, "btnOk");
-    QCOMPARE(QApplication::focusWidget(), ok);
-    for (int i = 0; i < 3; ++i) {
+    return QTest::qWaitFor([] { return QApplication::activeWindow() == FormSobre; })
+           && QApplication::focusWidget() == findControl(FormSobre, "btnOk");
+}
+
+QImage look(QWidget *w) { return w->grab().toImage(); }
+
+} // namespace
+
+void TestFormSobre::tabWalksTheLinesInReadingOrder()
+{
+    // From OK: the site line, the version line, "Developed by" and the two
+    // credits, and OK again; Shift+Tab the other way. The picture is the
+    // site line's link again and takes no stop.
+    f->start();
+    QVERIFY(showActiveBox());
+    const QStringList order{"lbl1", "mscVersao", "lbl2", "lbl4", "lbl3", "btnOk"};
+    QStringList walked;
+    for (int i = 0; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), ok);
+        walked << QApplication::focusWidget()->objectName();
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), ok);
+    QCOMPARE(walked, order);
+    walked.clear();
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        walked.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(walked, QStringList{"btnOk"} + order.mid(0, order.size() - 1));
+}
+
+void TestFormSobre::enterOrSpaceOnALineOpensTheSite_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("site line, Return") << "lbl1" << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Developed by, Space") << "lbl2" << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("upper credit, keypad Enter") << "lbl4" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("lower credit, Space") << "lbl3" << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+void TestFormSobre::enterOrSpaceOnALineOpensTheSite()
+{
+    // As a click does, and the box stays open (Enter is not OK's there).
+    QFETCH(QString, line);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    f->start();
+    QVERIFY(showActiveBox());
+    while (QApplication::focusWidget()->objectName() != line) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget()->objectName() != QLatin1String("btnOk"));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const QString address = QStringLiteral("http://") + toUi(unscrambleText(about::storedSiteAddress()));
+    QCOMPARE(f->opened, QStringList{address});
+    QVERIFY(FormSobre->isVisible());
+    // A key with a modifier is no click.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(f->opened.size(), 1);
+}
+
+void TestFormSobre::linesLookAsDrawnUntilTabReachesThem_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("site line") << "lbl1" << 1;
+    QTest::newRow("version line") << "mscVersao" << 2;
+    QTest::newRow("lower credit") << "lbl3" << 5;
+}
+
+void TestFormSobre::linesLookAsDrawnUntilTabReachesThem()
+{
+    // Every pixel as drawn while a line has no focus; a mark while it has;
+    // the drawing again once Tab has left it. The version line looks like
+    // the disabled field it was drawn as.
+    QFETCH(QString, line);
+    QFETCH(int, tabs);
+    f->start();
+    QVERIFY(showActiveBox());
+    QWidget *control = findControl(FormSobre, line.toLatin1().constData());
+    const QImage drawn = look(control);
+    if (line == QLatin1String("mscVersao")) {
+        auto *twin = new Tmsc(control->parentWidget());
+        twin->setGeometry(control->geometry().translated(0, 400));
+        twin->setFont(control->font());
+        twin->setAlignment(static_cast<Tmsc *>(control)->alignment());
+        twin->setText(static_cast<Tmsc *>(control)->text());
+        twin->setEnabled(false);
+        twin->show();
+        QCOMPARE(look(twin), drawn);
+        delete twin;
+    }
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control);
+    QVERIFY(look(control) != drawn);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != control);
+    QCOMPARE(look(control), drawn);
 }
 
 QTEST_MAIN(TestFormSobre)

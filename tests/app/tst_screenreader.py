@@ -29,6 +29,9 @@ import pyatspi
 from gi.repository import Atspi, GLib
 
 PROGRAM = os.path.abspath(sys.argv[1])
+# A library that, preloaded, slows every write of a file by
+# CORVISEL_SLOW_WRITE_MS: a save that lasts, on any disk.
+SLOW_WRITES = os.path.abspath(sys.argv[2])
 START_LIMIT = 60.0  # seconds for the program to show its window to readers
 EVENT_LIMIT = 15.0  # seconds for a key's focus or state event
 QUERY_LIMIT = 10.0  # seconds for one query
@@ -42,18 +45,21 @@ LANGUAGES = {
         "local": "IP do Hamachi na sua máquina", "guest": "Incluir IP do Convidado",
         "heading": "IP Convidado - Click para editar", "row": "Linha", "group": "Idioma",
         "about_title": "Sobre", "version_name": "Versão", "version": "Corvisel versão 1.0 (Freeware)",
+        "saving": "Gravando os arquivos…", "in_use": "Idioma: Português",
     },
     2: {
         "tag": "es", "save": "Grabar", "exit": "Salir", "about": "Sobre",
         "local": "IP del Hamachi en su maquina", "guest": "Incluir IP del Invitado",
         "heading": "IP Invitado - Click para editar", "row": "Fila", "group": "Idioma",
         "about_title": "Sobre", "version_name": "Versión", "version": "Corvisel version 1.0 (Freeware)",
+        "saving": "Grabando los archivos…", "in_use": "Idioma: Español",
     },
     3: {
         "tag": "en", "save": "Save", "exit": "Exit", "about": "About",
         "local": "IP of the Hamachi in your pc", "guest": "Input IP of Guest",
         "heading": "IP Guest - Click to edit", "row": "Row", "group": "Language",
         "about_title": "About", "version_name": "Version", "version": "Corvisel version 1.0 (Freeware)",
+        "saving": "Saving the files…", "in_use": "Language: English",
     },
 }
 FLAGS = ["Português", "Spanish", "English"]
@@ -144,28 +150,40 @@ def key(name):
 
 
 class Events:
-    """The focus and checked events readers get, in order."""
+    """The events readers get, in order: focus and checked, and every other
+    event kept in one log (text, notifications, values, windows)."""
+
+    LOGGED = ("object:text-caret-moved", "object:text-changed", "object:text-selection-changed",
+              "object:state-changed:showing", "object:property-change:accessible-value",
+              "object:property-change:accessible-name", "window:activate")
 
     def __init__(self):
         self.focused = []
         self.checked = []
+        self.log = []
         pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused",
-                                               "object:state-changed:checked", "focus:")
+                                               "object:state-changed:checked", "focus:", *self.LOGGED)
 
     def close(self):
         pyatspi.Registry.deregisterEventListener(self.on_event, "object:state-changed:focused",
-                                                 "object:state-changed:checked", "focus:")
+                                                 "object:state-changed:checked", "focus:", *self.LOGGED)
 
     def on_event(self, event):
         source = event.source
         try:
-            entry = (source.getRole(), source.name, states(source), source)
+            # Each question waits for the program; a busy one (a long save)
+            # answers slowly, so the logged events ask only what is read.
+            focus = event.type.startswith(("object:state-changed:focused", "object:state-changed:checked"))
+            entry = (source.getRole(), source.name, states(source) if focus else set(), source)
         except GLib.GError:
             return
         if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
             self.focused.append(entry)
+            self.log.append(("focused",) + entry)
         elif event.type.startswith("object:state-changed:checked") and event.detail1 == 1:
             self.checked.append(entry)
+        elif event.type.startswith(self.LOGGED) and (event.detail1 == 1 or "showing" not in event.type):
+            self.log.append((event.type,) + entry)
 
     def next_focus(self, press_key, role, name):
         """Presses a key; the object that then reports being focused, once
@@ -181,6 +199,11 @@ class Events:
             return last[0] == role and last[1] == name
         wait_for(arrived, EVENT_LIMIT)
         return self.focused[-1] if len(self.focused) > before else None
+
+    def notices(self, since):
+        """The names of the notifications shown since log entry since."""
+        return [e[2] for e in self.log[since:]
+                if e[0].startswith("object:state-changed:showing") and e[1] == pyatspi.ROLE_NOTIFICATION]
 
 
 def find_application(process):
@@ -274,6 +297,7 @@ def check_flags(events, frame, lang, t):
           and pyatspi.STATE_FOCUSED in got[2] and pyatspi.STATE_CHECKED not in got[2],
           "%s: %s focuses %r, not checked yet (got %s)" % (t, arrow, FLAGS[target], got and got[1]))
     before = len(events.checked)
+    log_start = len(events.log)
     key("space")
     wait_for(lambda: len(events.checked) > before, EVENT_LIMIT)
     got = events.checked[-1] if len(events.checked) > before else None
@@ -282,6 +306,13 @@ def check_flags(events, frame, lang, t):
     new_lang = LANGUAGES[target + 1]
     check(wait_for(lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, new_lang["save"]), QUERY_LIMIT) is not None,
           "%s: the window now speaks %s" % (t, new_lang["tag"]))
+    # Nothing else tells a reader of the new language: a notice does, once,
+    # in that language (Orca 43 cannot speak Qt 6.4's name changes).
+    wait_for(lambda: events.notices(log_start), EVENT_LIMIT)
+    pump(1.0)
+    check(events.notices(log_start) == [new_lang["in_use"]],
+          "%s: choosing %r is announced once, %r (got %s)"
+          % (t, FLAGS[target], new_lang["in_use"], events.notices(log_start)))
     group = find(frame, pyatspi.ROLE_PANEL, new_lang["group"])
     checked = [f.name for f in group if pyatspi.STATE_CHECKED in states(f)] if group else None
     check(checked == [FLAGS[target]], "%s: only %r checked (got %s)" % (t, FLAGS[target], checked))
@@ -435,7 +466,7 @@ def check_editor(events, frame, lang, t):
           "%s: the focus goes back to Save" % t)
 
 
-def check_about_box(app, frame, lang, t):
+def check_about_box(app, frame, lang, t, events, opened):
     about = find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["about"])
     press(about)
 
@@ -462,9 +493,54 @@ def check_about_box(app, frame, lang, t):
     check(ok is not None and pyatspi.STATE_FOCUSED in states(ok), "%s: the OK button has the focus" % t)
     texts = check_texts_of(dialog, t, "the About box's")
     check(version in texts, "%s: the version line is among the About box's texts" % t)
+    if len(links) == 5 and ok is not None:
+        check_about_keys(events, links, lang, t, opened)
     press(ok)
     check(wait_for(lambda: box() is None, START_LIMIT) is not None or box() is None,
           "%s: OK closes the About box" % t)
+
+
+def opened_addresses(opened):
+    try:
+        with open(opened) as f:
+            return f.read().split()
+    except FileNotFoundError:
+        return []
+
+
+def check_about_keys(events, links, lang, t, opened):
+    """Tab walks from OK through the lines that are links and the version
+    line, in reading order, and back to OK; Enter or Space on a link opens
+    its address. The picture is the site line's link again: no stop of its
+    own."""
+    def top(obj):
+        return obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+    picture = max(links, key=lambda link: link.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height)
+    lines = sorted((link for link in links if link != picture), key=top)
+    site, credits = lines[0], [link for link in lines[1:] if link.name != "Developed by"]
+    stops = [(pyatspi.ROLE_LINK, site.name), (pyatspi.ROLE_TEXT, lang["version_name"]),
+             (pyatspi.ROLE_LINK, "Developed by")] + [(pyatspi.ROLE_LINK, c.name) for c in credits]
+    stops.append((pyatspi.ROLE_PUSH_BUTTON, "OK"))
+    address = site.description
+    for index, (role, name) in enumerate(stops):
+        got = events.next_focus("Tab", role, name)
+        check(got is not None and got[:2] == (role, name) and pyatspi.STATE_FOCUSED in got[2],
+              "%s: Tab in the About box focuses %s %r (got %s)" % (t, str(role), name, got and got[:2]))
+        if got is None or got[:2] != (role, name):
+            return
+        if index in (0, len(stops) - 2):  # the site line, the last credit
+            before = len(opened_addresses(opened))
+            press_key = "Return" if index == 0 else "space"
+            key(press_key)
+            wait_for(lambda: len(opened_addresses(opened)) > before, EVENT_LIMIT)
+            check(opened_addresses(opened)[before:] == [address],
+                  "%s: %s on the link %r opens %r (got %s)"
+                  % (t, press_key, name, address, opened_addresses(opened)[before:]))
+    # Shift+Tab goes back the same way.
+    got = events.next_focus("shift+Tab", *stops[-2])
+    check(got is not None and got[:2] == stops[-2], "%s: Shift+Tab from OK focuses %r (got %s)"
+          % (t, stops[-2][1], got and got[:2]))
+    events.next_focus("Tab", *stops[-1])
 
 
 def run_language(code):
@@ -476,11 +552,11 @@ def run_language(code):
         f.write(b"5.12.34.56\r\n%d\r\n" % code)
     with open(os.path.join(folder, "aliases.txt"), "wb") as f:
         f.write(b"5.9.9.9 5.12.34.1\r\n")
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env = program_environment(folder)
     process = subprocess.Popen([PROGRAM], cwd=folder, env=env)
     events = Events()
     try:
-        run_checks(process, code, events)
+        run_checks(process, code, events, env["CORVISEL_OPENED"])
     except (GLib.GError, Hung, AssertionError) as error:
         check(False, "%s: the program answers to the end (%s)" % (t, error))
     finally:
@@ -491,7 +567,21 @@ def run_language(code):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def run_checks(process, code, events):
+def program_environment(folder):
+    """The program's environment: the bridge on, and a desktop whose
+    xdg-open writes down what it was asked to open."""
+    bin_folder = os.path.join(folder, "bin")
+    os.mkdir(bin_folder)
+    opener = os.path.join(bin_folder, "xdg-open")
+    with open(opener, "w") as f:
+        f.write('#!/bin/sh\necho "$1" >> "$CORVISEL_OPENED"\n')
+    os.chmod(opener, 0o755)
+    return dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                PATH=bin_folder + os.pathsep + os.environ.get("PATH", ""),
+                CORVISEL_OPENED=os.path.join(folder, "opened.txt"))
+
+
+def run_checks(process, code, events, opened):
     lang = LANGUAGES[code]
     t = lang["tag"]
     app = find_application(process)
@@ -509,7 +599,7 @@ def run_checks(process, code, events):
           "%s: the main window's texts are the two address fields (%s)" % (t, [describe(obj) for obj in texts]))
     check_tab_order(events, frame, lang, t)
     check_editor(events, frame, lang, t)
-    check_about_box(app, frame, lang, t)
+    check_about_box(app, frame, lang, t, events, opened)
     now = check_flags(events, frame, lang, t)
     # Still answering, and Exit closes it (nothing unsaved: no question).
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, now["exit"]) or find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["exit"]))
@@ -517,9 +607,165 @@ def run_checks(process, code, events):
           "%s: Exit ends the program" % t)
 
 
+TEXT_EVENTS = ("object:text-caret-moved", "object:text-changed", "object:text-selection-changed")
+
+
+def check_added_guest(events, frame, lang, t):
+    """A guest typed into its field and added with Ok (real keys, from
+    Save): once the message is read, the new row has the focus, so that a
+    reader hears which row the guest went to."""
+    for role, name in [(pyatspi.ROLE_PUSH_BUTTON, lang["exit"]), (pyatspi.ROLE_TEXT, lang["local"]),
+                       (pyatspi.ROLE_PUSH_BUTTON, "Ok"), (pyatspi.ROLE_TEXT, lang["guest"])]:
+        events.next_focus("Tab", role, name)
+    for k in ("5", "period", "6", "period", "6", "period", "6"):
+        key(k)
+    got = events.next_focus("shift+Tab", pyatspi.ROLE_PUSH_BUTTON, "Ok")
+    check(got is not None and got[:2] == (pyatspi.ROLE_PUSH_BUTTON, "Ok"), "%s: Shift+Tab back to Ok" % t)
+    events.next_focus("space", pyatspi.ROLE_PUSH_BUTTON, "OK")  # the message's button
+    row = "%s 99: 5.6.6.6" % lang["row"]
+    got = events.next_focus("Return", pyatspi.ROLE_TABLE_CELL, row)
+    check(got is not None and got[:2] == (pyatspi.ROLE_TABLE_CELL, row),
+          "%s: after the message the new row %r has the focus (got %s)" % (t, row, got and got[:2]))
+
+
+def check_editor_cue(events, frame, lang, t):
+    """F2 on the table's current cell: the editor tells it has the focus
+    before anything of its text, and by then holds the cell's text, all of
+    it selected, editable; Return commits, and the cell, focused again,
+    reads the new value."""
+    # Tab to the table, unless the focus is there already.
+    for _ in range(4):
+        if events.focused and events.focused[-1][0] == pyatspi.ROLE_TABLE_CELL:
+            break
+        before = len(events.focused)
+        key("Tab")
+        wait_for(lambda: len(events.focused) > before, EVENT_LIMIT)
+        pump(0.3)
+    cell = events.focused[-1] if events.focused else None
+    if not check(cell is not None and cell[0] == pyatspi.ROLE_TABLE_CELL, "%s: the table's cell has the focus" % t):
+        return
+    number = cell[1].split(":")[0].split()[-1]
+    value = cell[1].split(": ", 1)[1] if ": " in cell[1] else ""
+    name = "%s, %s %s" % (lang["heading"], lang["row"], number)
+    start = len(events.log)
+    got = events.next_focus("F2", pyatspi.ROLE_TEXT, name)
+    if not check(got is not None and got[:2] == (pyatspi.ROLE_TEXT, name),
+                 "%s: F2 opens the editor %r (got %s)" % (t, name, got and got[:2])):
+        return
+    pump(0.5)
+    editor = got[3]
+    heard = [e for e in events.log[start:] if e[4] == editor or e[2] == name]
+    kinds = [e[0].split(":")[1] if e[0] != "focused" else "focused" for e in heard]
+    first_focus = kinds.index("focused") if "focused" in kinds else len(kinds)
+    check(not any(e[0].startswith(TEXT_EVENTS) for e in heard[:first_focus]),
+          "%s: the editor tells of its focus before its text (%s)" % (t, kinds))
+    text = editor.queryText()
+    at_focus = heard[first_focus][3] if first_focus < len(heard) else set()
+    check(pyatspi.STATE_EDITABLE in at_focus and text.getText(0, -1) == value
+          and text.getNSelections() == 1 and tuple(text.getSelection(0)) == (0, len(value)),
+          "%s: the focused editor is editable and holds %r, all selected (selections %s)"
+          % (t, value, [tuple(text.getSelection(i)) for i in range(text.getNSelections())]))
+    for k in ("5", "period", "7", "period", "7", "period", "7"):
+        key(k)
+    committed = "%s %s: 5.7.7.7" % (lang["row"], number)
+    got = events.next_focus("Return", pyatspi.ROLE_TABLE_CELL, committed)
+    check(got is not None and got[:2] == (pyatspi.ROLE_TABLE_CELL, committed),
+          "%s: Return commits, the cell reads %r (got %s)" % (t, committed, got and got[:2]))
+
+
+def check_save_progress(frame, lang, t, events):
+    """Space on Save for a save that lasts: its progress window is named by
+    what it shows, in the user's language, holds a progress bar of that name
+    with its value, and tells each change of the value."""
+    save = save_button(frame, lang)
+    save.queryComponent().grabFocus()
+    check(wait_for(lambda: pyatspi.STATE_FOCUSED in states(save), EVENT_LIMIT) is not None,
+          "%s: the focus on Save" % t)
+    start = len(events.log)
+    key("space")
+
+    def window():
+        for e in events.log[start:]:
+            if e[0].startswith("window:activate") and e[1] == pyatspi.ROLE_DIALOG:
+                return e
+        return None
+    shown = wait_for(window, START_LIMIT)
+    if not check(shown is not None, "%s: a long save shows a window" % t):
+        return
+    dialog = shown[4]
+    # As a reader that was listening saw it when it came, and as it is.
+    check(shown[2] == lang["saving"], "%s: the progress window came named %r (%r)" % (t, lang["saving"], shown[2]))
+    try:
+        bar = find(dialog, pyatspi.ROLE_PROGRESS_BAR)
+        value = bar.queryValue() if bar is not None else None
+        check(dialog.name == lang["saving"] and bar is not None and bar.name == lang["saving"]
+              and value.minimumValue <= value.currentValue <= value.maximumValue,
+              "%s: the window %r holds the progress bar %r with its value (%s)"
+              % (t, dialog.name, lang["saving"], describe(bar)))
+    except GLib.GError as error:
+        check(False, "%s: the progress window answers while shown (%s)" % (t, error))
+        return
+    # The save ends, the window goes.
+    def gone():
+        try:
+            now = states(dialog)
+        except GLib.GError:
+            return True
+        return pyatspi.STATE_DEFUNCT in now or pyatspi.STATE_SHOWING not in now
+    check(wait_for(gone, START_LIMIT) is not None, "%s: the progress window goes with the save's end" % t)
+    values = [e for e in events.log[start:] if e[0].startswith("object:property-change:accessible-value")
+              and e[1] == pyatspi.ROLE_PROGRESS_BAR]
+    check(len(values) >= 2, "%s: the progress bar told %d changes of its value" % (t, len(values)))
+
+
+def save_button(frame, lang):
+    return find(frame, pyatspi.ROLE_PUSH_BUTTON, lang["save"])
+
+
+def run_editing(code):
+    """A second run in each language, on a table of 98 long guests whose
+    save lasts (every write of a file is slowed by a preloaded library):
+    add a guest, edit a cell, save."""
+    lang = LANGUAGES[code]
+    t = lang["tag"]
+    CODES[t] = code
+    folder = tempfile.mkdtemp(prefix="corvisel-screenreader-")
+    with open(os.path.join(folder, "meuip.txt"), "wb") as f:
+        f.write(b"5.12.34.56\r\n%d\r\n" % code)
+    with open(os.path.join(folder, "aliases.txt"), "wb") as f:
+        for row in range(1, 99):
+            f.write(b"5.7.%d.%s 5.12.34.%d\r\n" % (row, b"7" * 70000, row))
+    env = program_environment(folder)
+    env.update(LD_PRELOAD=SLOW_WRITES, CORVISEL_SLOW_WRITE_MS="40",
+               ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])))
+    process = subprocess.Popen([PROGRAM], cwd=folder, env=env)
+    events = Events()
+    try:
+        app = find_application(process)
+        if check(app is not None, "%s: the program shows itself to readers (long table)" % t):
+            frame = app.getChildAtIndex(0)
+            check(wait_for(lambda: pyatspi.STATE_FOCUSED in states(save_button(frame, lang)), EVENT_LIMIT)
+                  is not None, "%s: Save has the focus at start (long table)" % t)
+            check_added_guest(events, frame, lang, t)
+            check_editor_cue(events, frame, lang, t)
+            check_save_progress(frame, lang, t, events)
+            with open(os.path.join(folder, "aliases.txt"), "rb") as f:
+                saved = f.read()
+            check(b"5.7.7.7 " in saved, "%s: the save wrote the edited guest" % t)
+    except (GLib.GError, Hung, AssertionError) as error:
+        check(False, "%s: the program answers to the end (%s)" % (t, error))
+    finally:
+        events.close()
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     for code in (1, 2, 3):
         run_language(code)
+        run_editing(code)
     if failures:
         print("%d checks failed:" % len(failures))
         for what in failures:
