@@ -375,11 +375,11 @@ void TFormAliases::btnNovoIPClick()
     runHandler([this] {
         const AddResult result = addGuest(m_table, m_ui->mscIPConvidado->text1252(), m_ui->mscMeuIP->text1252());
         const Text message = addGuestMessage(result, settings().languageCode);
+        QModelIndex row;
         if (result.outcome == AddOutcome::Added) {
-            // The new row becomes the table's current cell, and takes the
-            // focus once the message is read: a reader hears "Row 7:
-            // 5.6.6.6", a sighted user sees where the guest went.
-            const QModelIndex row = m_gridModel->index(AliasGridModel::gridRow(result.row), 0);
+            // The new row becomes the table's current cell: a sighted user
+            // sees where the guest went.
+            row = m_gridModel->index(AliasGridModel::gridRow(result.row), 0);
             m_ui->StringGrid1->setCurrentIndex(row);
             m_ui->StringGrid1->scrollTo(row);
         }
@@ -387,7 +387,10 @@ void TFormAliases::btnNovoIPClick()
             MessageBox::plain(message);
         if (result.outcome == AddOutcome::Added) {
             setChangeState(Unsaved);
-            m_ui->StringGrid1->setFocus(Qt::OtherFocusReason);
+            // Once the message is read, a reader hears the row ("Row 7:
+            // 5.6.6.6"); the focus stays where it was, ready for the next
+            // guest.
+            accessible::announce(this, m_gridModel->data(row, Qt::AccessibleTextRole).toString());
         }
     });
 }

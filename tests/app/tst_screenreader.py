@@ -612,8 +612,8 @@ TEXT_EVENTS = ("object:text-caret-moved", "object:text-changed", "object:text-se
 
 def check_added_guest(events, frame, lang, t):
     """A guest typed into its field and added with Ok (real keys, from
-    Save): once the message is read, the new row has the focus, so that a
-    reader hears which row the guest went to."""
+    Save): once the message is read, a notice tells which row the guest
+    went to, and the focus is back on Ok, ready for the next guest."""
     for role, name in [(pyatspi.ROLE_PUSH_BUTTON, lang["exit"]), (pyatspi.ROLE_TEXT, lang["local"]),
                        (pyatspi.ROLE_PUSH_BUTTON, "Ok"), (pyatspi.ROLE_TEXT, lang["guest"])]:
         events.next_focus("Tab", role, name)
@@ -623,9 +623,12 @@ def check_added_guest(events, frame, lang, t):
     check(got is not None and got[:2] == (pyatspi.ROLE_PUSH_BUTTON, "Ok"), "%s: Shift+Tab back to Ok" % t)
     events.next_focus("space", pyatspi.ROLE_PUSH_BUTTON, "OK")  # the message's button
     row = "%s 99: 5.6.6.6" % lang["row"]
-    got = events.next_focus("Return", pyatspi.ROLE_TABLE_CELL, row)
-    check(got is not None and got[:2] == (pyatspi.ROLE_TABLE_CELL, row),
-          "%s: after the message the new row %r has the focus (got %s)" % (t, row, got and got[:2]))
+    since = len(events.log)
+    got = events.next_focus("Return", pyatspi.ROLE_PUSH_BUTTON, "Ok")
+    check(got is not None and got[:2] == (pyatspi.ROLE_PUSH_BUTTON, "Ok"),
+          "%s: after the message the focus is back on Ok (got %s)" % (t, got and got[:2]))
+    heard = wait_for(lambda: row in events.notices(since) or None, EVENT_LIMIT)
+    check(heard is not None, "%s: after the message a notice says %r (heard %s)" % (t, row, events.notices(since)))
 
 
 def check_editor_cue(events, frame, lang, t):
