@@ -543,20 +543,24 @@ def check_about_keys(events, links, lang, t, opened):
     events.next_focus("Tab", *stops[-1])
 
 
-def run_language(code):
-    lang = LANGUAGES[code]
-    t = lang["tag"]
+def with_program(code, aliases, extra_env, body):
+    """Starts the program in a folder of its own, in language code, with
+    aliases.txt holding aliases, and runs body(process, events, env,
+    folder); a program that stops answering is a failure. The program and
+    its folder go afterwards."""
+    t = LANGUAGES[code]["tag"]
     CODES[t] = code
     folder = tempfile.mkdtemp(prefix="corvisel-screenreader-")
     with open(os.path.join(folder, "meuip.txt"), "wb") as f:
         f.write(b"5.12.34.56\r\n%d\r\n" % code)
     with open(os.path.join(folder, "aliases.txt"), "wb") as f:
-        f.write(b"5.9.9.9 5.12.34.1\r\n")
+        f.write(aliases)
     env = program_environment(folder)
+    env.update(extra_env)
     process = subprocess.Popen([PROGRAM], cwd=folder, env=env)
     events = Events()
     try:
-        run_checks(process, code, events, env["CORVISEL_OPENED"])
+        body(process, events, env, folder)
     except (GLib.GError, Hung, AssertionError) as error:
         check(False, "%s: the program answers to the end (%s)" % (t, error))
     finally:
@@ -565,6 +569,11 @@ def run_language(code):
             process.kill()
             process.wait()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_language(code):
+    with_program(code, b"5.9.9.9 5.12.34.1\r\n", {},
+                 lambda process, events, env, folder: run_checks(process, code, events, env["CORVISEL_OPENED"]))
 
 
 def program_environment(folder):
@@ -731,19 +740,8 @@ def run_editing(code):
     add a guest, edit a cell, save."""
     lang = LANGUAGES[code]
     t = lang["tag"]
-    CODES[t] = code
-    folder = tempfile.mkdtemp(prefix="corvisel-screenreader-")
-    with open(os.path.join(folder, "meuip.txt"), "wb") as f:
-        f.write(b"5.12.34.56\r\n%d\r\n" % code)
-    with open(os.path.join(folder, "aliases.txt"), "wb") as f:
-        for row in range(1, 99):
-            f.write(b"5.7.%d.%s 5.12.34.%d\r\n" % (row, b"7" * 70000, row))
-    env = program_environment(folder)
-    env.update(LD_PRELOAD=SLOW_WRITES, CORVISEL_SLOW_WRITE_MS="40",
-               ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])))
-    process = subprocess.Popen([PROGRAM], cwd=folder, env=env)
-    events = Events()
-    try:
+
+    def body(process, events, env, folder):
         app = find_application(process)
         if check(app is not None, "%s: the program shows itself to readers (long table)" % t):
             frame = app.getChildAtIndex(0)
@@ -755,14 +753,13 @@ def run_editing(code):
             with open(os.path.join(folder, "aliases.txt"), "rb") as f:
                 saved = f.read()
             check(b"5.7.7.7 " in saved, "%s: the save wrote the edited guest" % t)
-    except (GLib.GError, Hung, AssertionError) as error:
-        check(False, "%s: the program answers to the end (%s)" % (t, error))
-    finally:
-        events.close()
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        shutil.rmtree(folder, ignore_errors=True)
+
+    aliases = b"".join(b"5.7.%d.%s 5.12.34.%d\r\n" % (row, b"7" * 70000, row) for row in range(1, 99))
+    with_program(code, aliases,
+                 dict(LD_PRELOAD=SLOW_WRITES, CORVISEL_SLOW_WRITE_MS="40",
+                      ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                                          "verify_asan_link_order=0"]))),
+                 body)
 
 
 def main():
