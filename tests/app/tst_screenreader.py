@@ -263,9 +263,10 @@ def t_code(tag):
     return CODES[tag]
 
 
-def check_tab_order(events, frame, lang, t):
-    # The focus starts on Save; Tab walks every control once and comes back.
-    expected = [
+def tab_stops(lang, t):
+    """The main window's controls as Tab reaches them from Save, once
+    round, back to Save (the table's current cell on the first row)."""
+    return [
         (pyatspi.ROLE_PUSH_BUTTON, lang["exit"]),
         (pyatspi.ROLE_TEXT, lang["local"]),
         (pyatspi.ROLE_PUSH_BUTTON, "Ok"),
@@ -276,7 +277,11 @@ def check_tab_order(events, frame, lang, t):
         (pyatspi.ROLE_RADIO_BUTTON, FLAGS[t_code(t) - 1]),
         (pyatspi.ROLE_PUSH_BUTTON, lang["save"]),
     ]
-    for role, name in expected:
+
+
+def check_tab_order(events, frame, lang, t):
+    # The focus starts on Save; Tab walks every control once and comes back.
+    for role, name in tab_stops(lang, t):
         got = events.next_focus("Tab", role, name)
         ok = got is not None and got[0] == role and got[1] == name and pyatspi.STATE_FOCUSED in got[2]
         check(ok, "%s: Tab focuses %s %r (got %s)" % (t, str(role), name,
@@ -441,14 +446,7 @@ def check_texts_of(window, t, where):
 def check_editor(events, frame, lang, t):
     """The table's editor, opened with F2 on the first row, reached with Tab
     from Save (where the Tab order left the focus)."""
-    steps = [
-        (pyatspi.ROLE_PUSH_BUTTON, lang["exit"]),
-        (pyatspi.ROLE_TEXT, lang["local"]),
-        (pyatspi.ROLE_PUSH_BUTTON, "Ok"),
-        (pyatspi.ROLE_TEXT, lang["guest"]),
-        (pyatspi.ROLE_PUSH_BUTTON, lang["about"]),
-        (pyatspi.ROLE_TABLE_CELL, lang["row"] + " 1: 5.9.9.9"),
-    ]
+    steps = tab_stops(lang, t)[:6]  # up to the table's cell
     for role, name in steps:
         got = events.next_focus("Tab", role, name)
     check(got is not None and got[:2] == steps[-1], "%s: Tab reaches the cell %r" % (t, steps[-1][1]))
@@ -623,8 +621,7 @@ def check_added_guest(events, frame, lang, t):
     """A guest typed into its field and added with Ok (real keys, from
     Save): once the message is read, a notice tells which row the guest
     went to, and the focus is back on Ok, ready for the next guest."""
-    for role, name in [(pyatspi.ROLE_PUSH_BUTTON, lang["exit"]), (pyatspi.ROLE_TEXT, lang["local"]),
-                       (pyatspi.ROLE_PUSH_BUTTON, "Ok"), (pyatspi.ROLE_TEXT, lang["guest"])]:
+    for role, name in tab_stops(lang, t)[:4]:  # up to the guest field
         events.next_focus("Tab", role, name)
     for k in ("5", "period", "6", "period", "6", "period", "6"):
         key(k)
