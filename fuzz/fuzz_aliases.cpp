@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AliasTable table;
     Settings settings;
     fuzz::Host host;
-    loadAliasData(table, settings, host);
+    AliasFiles files(table, settings, host);
+    files.load();
     const Text hidden = table.hiddenLines();
-    saveAliasData(table, settings, host);
+    files.save();
     // Lines past the 99th follow the rows as they were; once the rows are
     // tidied they may move up into the table, so only a file that fits the
     // table is the same after a second save.
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!hidden.isEmpty())
         return 0;
     AliasTable once = table;
-    saveAliasData(table, settings, host);
+    files.save();
     if (!fuzz::sameTable(once, table))
         abort();
     return 0;

@@ -105,7 +105,8 @@ Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row
     AliasTable table;
     Settings settings;
     fuzz::Host host;
-    loadAliasData(table, settings, host);
+    AliasFiles files(table, settings, host);
+    files.load();
     *loaded = readAll(QString::fromLatin1(AliasFileName));
     if (QFile::exists(QString::fromLatin1(JournalName)))
         abort(); // the load left the journal
@@ -114,7 +115,7 @@ Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row
     if (left == FifoLock) {
         // The first save reports the FIFO and writes nothing.
         try {
-            saveAliasData(table, settings, host);
+            files.save();
             abort();
         } catch (const FileError &e) {
             if (!QByteArray(e.what()).contains(lockName))
@@ -127,7 +128,7 @@ Outcome run(const QByteArray &oldAliases, const QByteArray &oldSettings, int row
     Outcome out;
     diskio::setHook(hook);
     try {
-        out.saved = saveAliasData(table, settings, host);
+        out.saved = files.save();
     } catch (const FileError &) {
     }
     diskio::setHook({});

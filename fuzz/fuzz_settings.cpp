@@ -12,11 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AliasTable table;
     Settings settings;
     fuzz::Host host;
-    loadAliasData(table, settings, host);
-    saveAliasData(table, settings, host);
+    AliasFiles files(table, settings, host);
+    files.load();
+    files.save();
     const Settings first = settings;
     const Text address = host.address;
-    saveAliasData(table, settings, host);
+    files.save();
     if (settings.languageCode != first.languageCode || settings.skinIndex != first.skinIndex
         || settings.reservedLine != first.reservedLine || host.address != address)
         abort();

@@ -108,7 +108,8 @@ void loadOnce()
     AliasTable table;
     Settings settings;
     NullHost host;
-    loadAliasData(table, settings, host);
+    AliasFiles files(table, settings, host);
+    files.load();
 }
 
 // Writes blocks of bytes until the file holds totalBytes.
@@ -141,24 +142,24 @@ int main(int argc, char **argv)
     AliasTable table;
     Settings settings;
     NullHost host;
+    AliasFiles files(table, settings, host);
     for (int row = 1; row <= AliasTable::LastRow; ++row) {
         table.setGuest(row, "5.100.200." + QByteArray::number(row));
         table.setDestination(row, "5.12.34." + QByteArray::number(row));
     }
-    saveAliasData(table, settings, host);
-    figure("save_full_table_median", medianMs(200, [&] { saveAliasData(table, settings, host); }), "ms",
+    files.save();
+    figure("save_full_table_median", medianMs(200, [&] { files.save(); }), "ms",
            "well under 1 ms; writes and syncs both files, reads them back");
-    figure("load_full_table_median", medianMs(500, [&] { loadAliasData(table, settings, host); }), "ms",
-           "well under 1 ms");
+    figure("load_full_table_median", medianMs(500, [&] { files.load(); }), "ms", "well under 1 ms");
 
     // The same save in a memory-backed folder, where syncing to disk costs
     // nothing: what the save itself costs.
     {
         QTemporaryDir shm(QStringLiteral("/dev/shm/corvisel-bench-XXXXXX"));
         if (shm.isValid() && QDir::setCurrent(shm.path())) {
-            saveAliasData(table, settings, host);
-            figure("save_full_table_median_without_disk_sync",
-                   medianMs(200, [&] { saveAliasData(table, settings, host); }), "ms", "well under 1 ms; in /dev/shm");
+            files.save();
+            figure("save_full_table_median_without_disk_sync", medianMs(200, [&] { files.save(); }), "ms",
+                   "well under 1 ms; in /dev/shm");
         }
         QDir::setCurrent(dir.path());
     }

@@ -60,17 +60,23 @@ void failIfShortened(const QList<Text> &held)
 
 } // namespace
 
-void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
+AliasFiles::AliasFiles(AliasTable &table, Settings &settings, AliasDataHost &host)
+    : m_table(table), m_settings(settings), m_host(host)
+{}
+
+AliasFiles::~AliasFiles() { mapping::releaseAll(&m_loaded, textsOf(m_table, m_settings, m_host.heldTexts())); }
+
+void AliasFiles::releaseUnused() { mapping::release(&m_loaded, textsOf(m_table, m_settings, m_host.heldTexts())); }
+
+void AliasFiles::load()
 {
-    const Speaking speaking(settings.languageCode);
+    const Speaking speaking(m_settings.languageCode);
     // Whatever way the load ends, mappings that nothing refers to any more
     // go (the host may keep texts of an earlier load: an undo history).
     struct Release {
-        AliasTable &table;
-        Settings &settings;
-        AliasDataHost &host;
-        ~Release() { mapping::release(&host.loadedFiles(), textsOf(table, settings, host.heldTexts())); }
-    } release{table, settings, host};
+        AliasFiles &files;
+        ~Release() { files.releaseUnused(); }
+    } release{*this};
 
     // A save that stopped in the middle of writing a file in place is
     // undone before anything is read.
@@ -87,20 +93,20 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
             kept << qMakePair(QString::fromLatin1(name), QDir::toNativeSeparators(fileerror::absolute(keptAs)));
     }
 
-    settings.languageCode = 3;
-    settings.reservedLine.clear();
-    table.setCell(AliasTable::GuestCol, 0, texts::loaderGuestHeading());
-    table.setCell(AliasTable::DestinationCol, 0, texts::loaderDestinationHeading());
+    m_settings.languageCode = 3;
+    m_settings.reservedLine.clear();
+    m_table.setCell(AliasTable::GuestCol, 0, texts::loaderGuestHeading());
+    m_table.setCell(AliasTable::DestinationCol, 0, texts::loaderDestinationHeading());
 
     // A settings file that cannot be read must not keep the alias file from
     // loading. The error is reported once the pairs are in place (and the
     // file is never replaced by a save: see inspect).
     std::exception_ptr settingsError;
     QList<Text> lines;
-    const auto reading = [&host] { host.stillLoading(); };
+    const auto reading = [this] { m_host.stillLoading(); };
     try {
-        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr, &host.loadedFiles(),
-                        nullptr, reading)) {
+        if (readTracked(QString::fromLatin1(SettingsFileName), SettingsLineLimit, &lines, nullptr, &m_loaded, nullptr,
+                        reading)) {
             if (lines.isEmpty())
                 lines.append(Text()); // an empty file reads as one empty line
             const auto line = [&lines](int number) -> const Text * {
@@ -110,38 +116,38 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
 
             // a: the local address, untrimmed, when it holds anything
             if (!isBlankLine(*line(1)))
-                host.setLocalAddress(*line(1));
+                m_host.setLocalAddress(*line(1));
 
             // b: the language code
             const Text *language = line(2);
-            settings.languageCode = language && toInt32(*language, &value) ? value : 3;
+            m_settings.languageCode = language && toInt32(*language, &value) ? value : 3;
 
             // c: the skin index; the first skin when the line is unusable or the
             // skin cannot be applied
             const Text *skin = line(4);
             bool applied = false;
             if (skin && toInt32(*skin, &value)) {
-                settings.skinIndex = value;
+                m_settings.skinIndex = value;
                 try {
-                    host.applySkin();
+                    m_host.applySkin();
                     applied = true;
                 } catch (...) {
                 }
             }
             if (!applied) {
-                settings.skinIndex = 0;
-                host.applySkin();
+                m_settings.skinIndex = 0;
+                m_host.applySkin();
             }
 
             // d: the reserved line, trimmed
             if (const Text *reserved = line(3))
-                settings.reservedLine = trimmedSlice(*reserved);
+                m_settings.reservedLine = trimmedSlice(*reserved);
         }
     } catch (const FileError &) {
         settingsError = std::current_exception();
     }
 
-    host.applyLanguage();
+    m_host.applyLanguage();
 
     // The rows stay as they are while the file is read (the window of a
     // long save paints meanwhile), and are emptied whatever the read's end.
@@ -149,61 +155,61 @@ void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     Text hidden;                          // the lines past the rows
     bool found = false;
     try {
-        found = readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces,
-                            &host.loadedFiles(), &hidden, reading);
+        found = readTracked(QString::fromLatin1(AliasFileName), AliasLineLimit, &lines, &firstSpaces, &m_loaded,
+                            &hidden, reading);
     } catch (...) {
-        table.clearGuestRows();
-        table.setHiddenLines(Text());
+        m_table.clearGuestRows();
+        m_table.setHiddenLines(Text());
         throw;
     }
-    table.clearGuestRows();
-    table.setHiddenLines(hidden);
+    m_table.clearGuestRows();
+    m_table.setHiddenLines(hidden);
     if (found) {
         int row = AliasTable::FirstGuestRow;
         for (const Text &text : lines) {
             if (!text.isEmpty()) {
                 Text guest, destination;
                 parseAliasLine(text, &guest, &destination, firstSpaces.value(row - 1, SpaceNotKnown));
-                table.setGuest(row, guest);
-                table.setDestination(row, destination);
+                m_table.setGuest(row, guest);
+                m_table.setDestination(row, destination);
             }
             ++row;
         }
     }
     if (!restored.isEmpty())
-        host.filesRestored(restored);
+        m_host.filesRestored(restored);
     if (!unfinished.isEmpty())
-        host.savesNotFinished(unfinished);
+        m_host.savesNotFinished(unfinished);
     for (const auto &[name, keptAs] : kept)
-        host.oldContentKept(name, keptAs);
+        m_host.oldContentKept(name, keptAs);
     if (settingsError)
         std::rethrow_exception(settingsError);
 }
 
-bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
+bool AliasFiles::save()
 {
-    const Speaking speaking(settings.languageCode);
+    const Speaking speaking(m_settings.languageCode);
     // A long line whose file another program cut short while it was shown
     // has lost bytes: it is never written. Checked again once every page of
     // it has been read.
-    const QList<Text> held = textsOf(table, settings, {host.localAddress()});
+    const QList<Text> held = textsOf(m_table, m_settings, {m_host.localAddress()});
     failIfShortened(held);
 
     // The bytes of both files, as views of the table where lines are long;
     // the lines past the rows follow them as they were read.
     Content aliases;
     for (int row = AliasTable::FirstGuestRow; row <= AliasTable::LastRow; ++row) {
-        const Text guest = trimmedSlice(table.guest(row));
+        const Text guest = trimmedSlice(m_table.guest(row));
         if (guest.isEmpty())
             continue;
         aliases.add(guest);
         aliases.add(Text(" ", 1));
-        aliases.add(trimmedSlice(table.destination(row)));
+        aliases.add(trimmedSlice(m_table.destination(row)));
         aliases.add(Text("\r\n", 2));
     }
-    aliases.add(table.hiddenLines());
+    aliases.add(m_table.hiddenLines());
     Content settingsFile;
-    for (const Text &line : settingsLines(host.localAddress(), settings)) {
+    for (const Text &line : settingsLines(m_host.localAddress(), m_settings)) {
         settingsFile.add(line);
         settingsFile.add(Text("\r\n", 2));
     }
@@ -212,7 +218,7 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
     const qint64 total = aliases.size + settingsFile.size;
     aliases.written = settingsFile.written = [&](qint64 bytes) {
         written += bytes;
-        host.saveProgress(written, total);
+        m_host.saveProgress(written, total);
     };
 
     {
@@ -220,7 +226,6 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         // program never mix their files. A folder that takes no new file
         // (read-only, or full) takes no lock either: the save goes on, and
         // meets the same cause where it is reported with its reason.
-        LoadedFiles &loaded = host.loadedFiles();
         const QString lockName = QString::fromLatin1(LockFileName);
         const diskio::FolderLock lock(lockName, LockWaitMs);
         if (lock.state() == diskio::FolderLock::Busy)
@@ -229,29 +234,31 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
         // every copy of this user's may share, this user's copies take turns
         // on a lock of their own, named after the folder.
         std::unique_ptr<diskio::FolderLock> ownLock;
-        const QString ownLockName = userLockName();
-        if ((lock.state() == diskio::FolderLock::Unavailable || lock.shared()) && !ownLockName.isEmpty()
-            && diskio::makeFolder(diskio::folderOf(ownLockName)) == 0) {
-            ownLock = std::make_unique<diskio::FolderLock>(ownLockName, LockWaitMs);
-            if (ownLock->state() == diskio::FolderLock::Busy)
-                fail("Cannot write file", QString::fromLatin1(AliasFileName), FolderBusy);
+        if (lock.state() == diskio::FolderLock::Unavailable || lock.shared()) {
+            const QString ownLockName = userLockName();
+            if (!ownLockName.isEmpty() && diskio::makeFolder(diskio::folderOf(ownLockName)) == 0) {
+                ownLock = std::make_unique<diskio::FolderLock>(ownLockName, LockWaitMs);
+                if (ownLock->state() == diskio::FolderLock::Busy)
+                    fail("Cannot write file", QString::fromLatin1(AliasFileName), FolderBusy);
+            }
         }
-        if (lock.state() == diskio::FolderLock::NotRegular && !loaded.lockReported) {
-            loaded.lockReported = true; // the next save goes on without it
+        if (lock.state() == diskio::FolderLock::NotRegular && !m_lockReported) {
+            m_lockReported = true; // the next save goes on without it
             fail("Cannot write file", lockName, LockNotRegular);
         }
 
         // Everything is checked before anything is written.
-        const Target aliasTarget = inspect(QString::fromLatin1(AliasFileName),
-                                           loaded.record(QString::fromLatin1(AliasFileName)), settings.languageCode);
+        const Target aliasTarget =
+            inspect(QString::fromLatin1(AliasFileName), m_loaded.record(QString::fromLatin1(AliasFileName)),
+                    m_settings.languageCode);
         const Target settingsTarget =
-            inspect(QString::fromLatin1(SettingsFileName), loaded.record(QString::fromLatin1(SettingsFileName)),
-                    settings.languageCode);
+            inspect(QString::fromLatin1(SettingsFileName), m_loaded.record(QString::fromLatin1(SettingsFileName)),
+                    m_settings.languageCode);
         QStringList changed;
         for (const Target *t : {&aliasTarget, &settingsTarget})
             if (t->changed)
                 changed << t->name;
-        if (!changed.isEmpty() && !host.confirmOverwrite(changed))
+        if (!changed.isEmpty() && !m_host.confirmOverwrite(changed))
             return false;
 
         // Both files are written in full and synced before either replaces
@@ -272,8 +279,8 @@ bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host)
             diskio::syncFolder(settingsTarget.path);
     }
 
-    loadAliasData(table, settings, host);
-    host.applyLanguage();
+    load();
+    m_host.applyLanguage();
     return true;
 }
 

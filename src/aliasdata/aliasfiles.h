@@ -1,7 +1,8 @@
 #pragma once
-// aliases.txt and meuip.txt: LoadAliasData and SaveAliasData. Both files
-// lie in the process's current directory, and are opened by their names in
-// it, whatever bytes the folder's own name holds.
+// aliases.txt and meuip.txt: AliasFiles loads them into a table and its
+// settings and saves them back. Both files lie in the process's current
+// directory, and are opened by their names in it, whatever bytes the
+// folder's own name holds.
 
 #include <QStringList>
 
@@ -17,9 +18,9 @@ namespace corvisel {
 inline constexpr char AliasFileName[] = "aliases.txt";
 inline constexpr char SettingsFileName[] = "meuip.txt";
 
-// What loading and saving touch outside the table and the settings: the text
-// of the local address field, the skin and the language. The file logic works
-// with applySkin and applyLanguage doing nothing.
+// The window's side of loading and saving: the text of the local address
+// field, the skin and the language, the questions and the notices. The file
+// logic works with applySkin and applyLanguage doing nothing.
 class AliasDataHost
 {
 public:
@@ -66,25 +67,43 @@ public:
         (void)fileName;
         (void)keptAs;
     }
-
-    // What the last load or save of this host's table found on disk, which
-    // the next save compares with what is there.
-    LoadedFiles &loadedFiles() { return m_loaded; }
-
-private:
-    LoadedFiles m_loaded;
 };
 
-// LoadAliasData and SaveAliasData. Both throw FileError.
+// The two files of one table. It owns everything that ties the table to
+// them: what the last load or save found on disk (which the next save
+// compares with what is there), the mappings that the table's long lines
+// point into, and what the lock of the folder has already reported. One per
+// table; it lives no longer than the table, the settings and the host it is
+// given.
 //
-// A file that could not be loaded, or is not a regular file, is never
-// replaced: the save refuses both files, naming it. A save writes both files
-// in full and syncs them before either replaces its namesake, and a failure
-// at any step leaves both as they were. A file changed by another program
-// since it was loaded or saved is replaced only when the host's
-// confirmOverwrite agrees; otherwise saveAliasData returns false and
-// nothing changes.
-void loadAliasData(AliasTable &table, Settings &settings, AliasDataHost &host);
-bool saveAliasData(AliasTable &table, Settings &settings, AliasDataHost &host);
+// load and save throw FileError. A file that could not be loaded, or is not
+// a regular file, is never replaced: the save refuses both files, naming it.
+// A save writes both files in full and syncs them before either replaces its
+// namesake, and a failure at any step leaves both as they were. A file
+// changed by another program since it was loaded or saved is replaced only
+// when the host's confirmOverwrite agrees; otherwise save returns false and
+// nothing changes. A save that succeeds loads both files again.
+class AliasFiles
+{
+public:
+    AliasFiles(AliasTable &table, Settings &settings, AliasDataHost &host);
+    ~AliasFiles();
+    AliasFiles(const AliasFiles &) = delete;
+    AliasFiles &operator=(const AliasFiles &) = delete;
+
+    void load();
+    bool save();
+
+private:
+    // Unmaps the long lines that none of the table's, the settings' and the
+    // host's texts points into any more.
+    void releaseUnused();
+
+    AliasTable &m_table;
+    Settings &m_settings;
+    AliasDataHost &m_host;
+    LoadedFiles m_loaded;
+    bool m_lockReported = false; // a lock name that is no regular file: said once
+};
 
 } // namespace corvisel

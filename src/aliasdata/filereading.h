@@ -30,18 +30,14 @@ struct FileRecord {
 inline constexpr qint64 HashLimit = 64 * 1024 * 1024;
 
 // What the last load or save of one table found on disk, by the file's name
-// as the program names it. Whoever holds the table holds this beside it
-// (two tables, two records); the next save compares it with what is there.
+// as the program names it (two tables, two records); the next save compares
+// it with what is there. Long lines mapped by a load belong to it.
 class LoadedFiles
 {
 public:
     // A file never loaded reads as one that did not exist.
     FileRecord record(const QString &fileName) const { return m_records.value(fileName); }
     void setRecord(const QString &fileName, const FileRecord &record) { m_records.insert(fileName, record); }
-
-    // A lock name that is no regular file was reported once: the saves
-    // after it go on without taking turns.
-    bool lockReported = false;
 
 private:
     QHash<QString, FileRecord> m_records;

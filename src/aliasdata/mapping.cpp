@@ -138,5 +138,13 @@ void release(const void *owner, const QList<Text> &inUse)
     }
 }
 
+void releaseAll(const void *owner, const QList<Text> &inUse)
+{
+    release(owner, inUse);
+    for (Mapping &kept : mappings())
+        if (kept.owner == owner)
+            kept.owner = nullptr;
+}
+
 } // namespace mapping
 } // namespace corvisel

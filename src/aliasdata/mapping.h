@@ -48,5 +48,10 @@ QString shortenedFile(const Text &text);
 // tables (two owners) keep their own.
 void release(const void *owner, const QList<Text> &inUse);
 
+// `owner` ends: its mappings into which none of `inUse` points are unmapped,
+// the others stay for good, owned by no one (a later owner at the same
+// address never unmaps them).
+void releaseAll(const void *owner, const QList<Text> &inUse);
+
 } // namespace mapping
 } // namespace corvisel

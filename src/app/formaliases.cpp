@@ -158,7 +158,7 @@ Text TFormAliases::FileHost::localAddress() const { return m_window.m_ui->mscMeu
 
 void TFormAliases::FileHost::setLocalAddress(const Text &text) { m_window.m_ui->mscMeuIP->setText1252(text); }
 
-void TFormAliases::LoadAliasData() { loadAliasData(m_table, settings(), m_fileHost); }
+void TFormAliases::LoadAliasData() { m_files.load(); }
 
 bool TFormAliases::SaveAliasData()
 {
@@ -174,7 +174,7 @@ bool TFormAliases::SaveAliasData()
             window.m_saving = false;
         }
     } finish{*this};
-    return saveAliasData(m_table, settings(), m_fileHost);
+    return m_files.save();
 }
 
 QList<Text> TFormAliases::heldTexts() const { return {m_ui->mscMeuIP->text1252(), m_ui->mscMeuIP->longText()}; }

@@ -132,6 +132,7 @@ private:
     std::unique_ptr<Ui::AliasesForm> m_ui;
     AliasTable m_table;
     FileHost m_fileHost{*this};
+    AliasFiles m_files{m_table, settings(), m_fileHost}; // after what it serves
     AliasGridModel *m_gridModel = nullptr;
     AliasGridDelegate *m_gridDelegate = nullptr;
     int m_tag = Unchanged;

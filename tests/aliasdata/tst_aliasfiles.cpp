@@ -266,8 +266,9 @@ void TestAliasFiles::loadWithoutFiles()
     m_settings.reservedLine = "r";
     m_settings.skinIndex = 6;
     RecordingHost host(m_settings);
+    AliasFiles files(m_table, m_settings, host);
 
-    loadAliasData(m_table, m_settings, host);
+    files.load();
 
     QCOMPARE(m_settings.languageCode, 3);
     QCOMPARE(m_settings.reservedLine, Text());
@@ -329,7 +330,8 @@ void TestAliasFiles::loadSettings()
     m_settings.skinIndex = 9;
     m_settings.reservedLine = "stale";
     RecordingHost host(m_settings);
-    loadAliasData(m_table, m_settings, host);
+    AliasFiles files(m_table, m_settings, host);
+    files.load();
 
     QCOMPARE(host.field, field);
     QCOMPARE(m_settings.languageCode, language);
@@ -362,9 +364,10 @@ void TestAliasFiles::skinFallback()
 
     ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n1\r\nr\r\n" + fourthLine);
     RecordingHost host(m_settings);
+    AliasFiles files(m_table, m_settings, host);
     if (skinThrows)
         host.failingSkin = [](qint32 index) { return index != 0; };
-    loadAliasData(m_table, m_settings, host);
+    files.load();
 
     QStringList calls = host.calls.filter("applySkin");
     QCOMPARE(calls, skinCalls);
@@ -379,11 +382,12 @@ void TestAliasFiles::loadOrder()
     ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n2\r\nr\r\n3\r\n");
     ScratchFolder::write(AliasFileName, "a b\r\n");
     RecordingHost host(m_settings);
+    AliasFiles files(m_table, m_settings, host);
     m_table.setObserver([&](int, int row) {
         if (row == 1)
             host.calls << QStringLiteral("row 1");
     });
-    loadAliasData(m_table, m_settings, host);
+    files.load();
     QCOMPARE(host.calls,
              (QStringList{"setLocalAddress(5.1.1.1)", "applySkin(3,reserved=)", "applyLanguage(2)", "row 1", "row 1"}));
     QCOMPARE(m_settings.reservedLine, Text("r"));
@@ -434,7 +438,8 @@ void TestAliasFiles::loadAliases()
     fillTable();
     ScratchFolder::write(AliasFileName, file);
     RecordingHost host(m_settings);
-    loadAliasData(m_table, m_settings, host);
+    AliasFiles files(m_table, m_settings, host);
+    files.load();
     QCOMPARE(::rows(m_table), rows);
 }
 
@@ -446,7 +451,8 @@ void TestAliasFiles::loadUnreadableAliasFile()
     QVERIFY(QDir().mkdir(AliasFileName));
     fillTable();
     RecordingHost host(m_settings);
-    QVERIFY_THROWS_EXCEPTION(FileError, loadAliasData(m_table, m_settings, host));
+    AliasFiles files(m_table, m_settings, host);
+    QVERIFY_THROWS_EXCEPTION(FileError, files.load());
     QCOMPARE(host.field, Text("5.1.1.1"));
     QCOMPARE(m_settings.languageCode, 1);
     QCOMPARE(host.count("applyLanguage"), 1);
@@ -462,7 +468,7 @@ void TestAliasFiles::loadUnreadableAliasFile()
     m_settings.languageCode = 2;
     host.calls.clear();
     try {
-        loadAliasData(m_table, m_settings, host);
+        files.load();
         QFAIL("an unreadable settings file was read");
     } catch (const FileError &e) {
         QVERIFY(QString::fromUtf8(e.what()).contains(QLatin1String(SettingsFileName)));
@@ -480,6 +486,7 @@ void TestAliasFiles::loadUnreadableAliasFile()
 void TestAliasFiles::saveWritesBothFormats()
 {
     RecordingHost host(m_settings);
+    AliasFiles files(m_table, m_settings, host);
     host.field = "5.12.34.56";
     m_settings.languageCode = 1;
     m_settings.skinIndex = 4;
@@ -491,7 +498,7 @@ void TestAliasFiles::saveWritesBothFormats()
     m_table.setGuest(5, "a b"); // inner space written as it is
     m_table.setDestination(5, "x");
 
-    saveAliasData(m_table, m_settings, host);
+    files.save();
 
     const QByteArray settingsFile = ScratchFolder::read(SettingsFileName);
     QCOMPARE(settingsFile, QByteArray("5.12.34.56\r\n1\r\n\r\n4\r\n"));
@@ -509,7 +516,8 @@ void TestAliasFiles::saveMovesPairsUpAndReloads()
 {
     ScratchFolder::write(AliasFileName, "a 1\r\n\r\nb 2\r\n");
     RecordingHost host(m_settings);
-    loadAliasData(m_table, m_settings, host);
+    AliasFiles files(m_table, m_settings, host);
+    files.load();
     QCOMPARE(rows(m_table), (QStringList{"1:a|1", "3:b|2"}));
 
     host.field = "  5.1.2.3";
@@ -519,7 +527,7 @@ void TestAliasFiles::saveMovesPairsUpAndReloads()
     m_table.setCell(0, 0, "shown heading");
     host.calls.clear();
 
-    saveAliasData(m_table, m_settings, host);
+    files.save();
 
     QCOMPARE(ScratchFolder::read(AliasFileName), QByteArray("a 1\r\nb 2\r\n"));
     QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("  5.1.2.3\r\n7\r\nkept\r\n-2\r\n"));
@@ -537,9 +545,10 @@ void TestAliasFiles::saveEmptyTable()
     ScratchFolder::write(AliasFileName, "old 1\r\n");
     ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n1\r\n\r\n0\r\nextra\r\n");
     RecordingHost host(m_settings);
-    loadAliasData(m_table, m_settings, host);
+    AliasFiles files(m_table, m_settings, host);
+    files.load();
     m_table.setGuest(1, " ");
-    saveAliasData(m_table, m_settings, host);
+    files.save();
     QCOMPARE(QFileInfo(AliasFileName).size(), qint64(0));
     QCOMPARE(ScratchFolder::read(SettingsFileName), QByteArray("5.1.1.1\r\n1\r\n\r\n0\r\n"));
 }
@@ -575,14 +584,15 @@ void TestAliasFiles::linesPastTheTableAreKept()
         rowsOnly += line + "\r\n";
     ScratchFolder::write(AliasFileName, rowsOnly + tail);
     RecordingHost host(m_settings);
-    loadAliasData(m_table, m_settings, host);
+    AliasFiles files(m_table, m_settings, host);
+    files.load();
     QCOMPARE(m_table.guest(99), Text("5.9.9.99"));
     QCOMPARE(m_table.destination(99), Text("5.12.34.99"));
     QCOMPARE(m_table.hiddenLines(), tail);
 
     // A row emptied: the rows move up, the lines past them stay as they are.
     m_table.setGuest(2, Text());
-    saveAliasData(m_table, m_settings, host);
+    files.save();
     QByteArray saved;
     for (int i = 0; i < lines.size(); ++i)
         if (i != 1)
@@ -591,7 +601,7 @@ void TestAliasFiles::linesPastTheTableAreKept()
 
     // The next save, from what the first read back: the first of those lines
     // now fills row 99.
-    saveAliasData(m_table, m_settings, host);
+    files.save();
     QVERIFY(ScratchFolder::read(AliasFileName).endsWith(tail.mid(tail.indexOf('\n') + 1)));
 }
 
@@ -641,6 +651,7 @@ void TestAliasFiles::failedSaveKeepsFiles()
     ScratchFolder::write(other, blockedIsAliases ? oldSettings : oldAliases);
 
     RecordingHost host(m_settings);
+    AliasFiles files(m_table, m_settings, host);
     host.field = "5.1.1.1";
     m_settings.languageCode = 1;
     m_table.setGuest(1, "new");
@@ -648,7 +659,7 @@ void TestAliasFiles::failedSaveKeepsFiles()
     m_table.setDestination(2, "5.1.1.2");
 
     try {
-        saveAliasData(m_table, m_settings, host);
+        files.save();
         QFAIL("the save did not fail");
     } catch (const FileError &e) {
         QCOMPARE(QString::fromUtf8(e.what()),
@@ -680,9 +691,10 @@ void TestAliasFiles::saveKeepsSymlinkAndPermissions()
     QVERIFY(QFile::setPermissions(SettingsFileName, permissions));
 
     RecordingHost host(m_settings);
-    loadAliasData(m_table, m_settings, host);
+    AliasFiles files(m_table, m_settings, host);
+    files.load();
     m_table.setGuest(2, "new");
-    saveAliasData(m_table, m_settings, host);
+    files.save();
 
     const QFileInfo link(AliasFileName);
     QVERIFY(link.isSymLink());
@@ -708,7 +720,8 @@ void TestAliasFiles::fileSizeLimitKeepsFiles()
     ScratchFolder::write(AliasFileName, oldAliases);
     ScratchFolder::write(SettingsFileName, oldSettings);
     RecordingHost host(m_settings);
-    loadAliasData(m_table, m_settings, host);
+    AliasFiles files(m_table, m_settings, host);
+    files.load();
     for (int row = 1; row <= 60; ++row)
         m_table.setGuest(row, Text(80, 'g') + Text::number(row));
 
@@ -720,7 +733,7 @@ void TestAliasFiles::fileSizeLimitKeepsFiles()
         setrlimit(RLIMIT_FSIZE, &limit);
         int code = 0;
         try {
-            saveAliasData(m_table, m_settings, host);
+            files.save();
             code = 2; // reported as success
         } catch (const FileError &e) {
             code = QString::fromUtf8(e.what()).contains(QLatin1String("File too large")) ? 0 : 3;
@@ -754,14 +767,15 @@ void TestAliasFiles::failedLoadBlocksSave()
     QVERIFY(QDir().mkdir(broken));
     ScratchFolder::write(other, "5.0.0.1 5.0.0.9\r\n");
     RecordingHost host(m_settings);
-    QVERIFY_THROWS_EXCEPTION(FileError, loadAliasData(m_table, m_settings, host));
+    AliasFiles files(m_table, m_settings, host);
+    QVERIFY_THROWS_EXCEPTION(FileError, files.load());
     // The folder goes and the user's file comes back: still refused until
     // the next start reads it.
     QVERIFY(QDir().rmdir(broken));
     ScratchFolder::write(broken, "5.0.0.2 5.0.0.8\r\n");
     m_table.setGuest(5, "new");
     try {
-        saveAliasData(m_table, m_settings, host);
+        files.save();
         QFAIL("a file whose load failed was replaced");
     } catch (const FileError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(absolute(broken)), e.what());
@@ -805,7 +819,9 @@ void TestAliasFiles::specialFiles()
         alarm(2);
         int code = 0;
         try {
-            loadAliasData(m_table, m_settings, *new RecordingHost(m_settings));
+            RecordingHost host(m_settings);
+            AliasFiles files(m_table, m_settings, host);
+            files.load();
             code = 2;
         } catch (const FileError &e) {
             code = QString::fromUtf8(e.what()).contains(absolute(name)) ? 0 : 3;
@@ -813,7 +829,9 @@ void TestAliasFiles::specialFiles()
         if (code == 0) {
             try {
                 m_table.setGuest(1, "new");
-                saveAliasData(m_table, m_settings, *new RecordingHost(m_settings));
+                RecordingHost host(m_settings);
+                AliasFiles files(m_table, m_settings, host);
+                files.save();
                 code = 4;
             } catch (const FileError &) {
             }
@@ -853,14 +871,15 @@ void TestAliasFiles::folderNameAsBytes()
     ScratchFolder::write(SettingsFileName, "5.1.1.1\r\n2\r\n\r\n0\r\n");
     ScratchFolder::write(AliasFileName, "5.0.0.1 5.1.1.9\r\n");
     RecordingHost host(m_settings);
+    AliasFiles files(m_table, m_settings, host);
     QString failure;
     try {
-        loadAliasData(m_table, m_settings, host);
+        files.load();
         if (rows(m_table) != QStringList{"1:5.0.0.1|5.1.1.9"} || host.field != Text("5.1.1.1"))
             failure = QStringLiteral("loaded: ") + rows(m_table).join(' ');
         m_table.setGuest(2, "5.0.0.2");
         m_table.setDestination(2, "5.1.1.2");
-        if (failure.isEmpty() && !saveAliasData(m_table, m_settings, host))
+        if (failure.isEmpty() && !files.save())
             failure = QStringLiteral("the save asked about: ") + host.overwriteAsked.join(' ');
     } catch (const FileError &e) {
         failure = QString::fromUtf8(e.what());
@@ -899,9 +918,10 @@ void TestAliasFiles::currentFolderDeleted()
     QCOMPARE(::chdir("gone"), 0);
     QCOMPARE(::rmdir("../gone"), 0);
     RecordingHost host(m_settings);
+    AliasFiles files(m_table, m_settings, host);
     QString message;
     try {
-        loadAliasData(m_table, m_settings, host);
+        files.load();
     } catch (const FileError &e) {
         message = QString::fromUtf8(e.what());
     }

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -120,6 +121,7 @@ struct Scene {
     AliasTable table;
     Settings settings;
     RecordingHost host{settings};
+    AliasFiles files{table, settings, host};
 
     explicit Scene(bool writeOld = true, int linked = 0)
     {
@@ -130,7 +132,7 @@ struct Scene {
                 || (linked >= 2 && !hardLink(SettingsFileName, SecondSettingsName)))
                 qFatal("no second link");
         }
-        loadAliasData(table, settings, host);
+        files.load();
         table.setGuest(1, "new1");
         table.setGuest(3, Text(150000, 'n'));
         table.setDestination(3, "5.1.1.3");
@@ -157,7 +159,7 @@ CleanSave cleanSave(int linked)
             return 0;
         });
         try {
-            saveAliasData(scene.table, scene.settings, scene.host);
+            scene.files.save();
         } catch (const FileError &e) {
             qFatal("a clean save failed (second links: %d): %s", linked, e.what());
         }
@@ -379,10 +381,10 @@ QByteArray fromParent()
 
 // "saved", "declined" (the overwrite question answered No) or "refused: "
 // and the error box's message.
-QByteArray outcomeOf(AliasTable &table, Settings &settings, RecordingHost &host)
+QByteArray outcomeOf(AliasFiles &files)
 {
     try {
-        return saveAliasData(table, settings, host) ? "saved" : "declined";
+        return files.save() ? "saved" : "declined";
     } catch (const FileError &e) {
         return QByteArray("refused: ") + e.what();
     }
@@ -420,7 +422,7 @@ int childJob(const QStringList &arguments)
             return 0;
         });
         try {
-            saveAliasData(scene.table, scene.settings, scene.host);
+            scene.files.save();
         } catch (...) {
             return 3;
         }
@@ -432,7 +434,8 @@ int childJob(const QStringList &arguments)
         AliasTable table;
         Settings settings;
         RecordingHost host(settings);
-        loadAliasData(table, settings, host);
+        AliasFiles files(table, settings, host);
+        files.load();
         tellParent("loaded");
         if (fromParent() != "go")
             return 9;
@@ -440,7 +443,7 @@ int childJob(const QStringList &arguments)
         host.overwriteAnswer = arguments.value(1) == QLatin1String("yes");
         bool saved = false;
         try {
-            saved = saveAliasData(table, settings, host);
+            saved = files.save();
         } catch (...) {
             return 8;
         }
@@ -462,7 +465,7 @@ int childJob(const QStringList &arguments)
             return 0;
         });
         try {
-            saveAliasData(second.table, second.settings, second.host);
+            second.files.save();
         } catch (...) {
             return 2;
         }
@@ -471,7 +474,7 @@ int childJob(const QStringList &arguments)
     if (job == QLatin1String("killed-holding-lock")) {
         Scene killed(false);
         diskio::setHook([](Call, int) -> int { killSelf(); }); // at the first call, the lock held
-        saveAliasData(killed.table, killed.settings, killed.host);
+        killed.files.save();
         return 2;
     }
     if (job == QLatin1String("save")) {
@@ -487,7 +490,7 @@ int childJob(const QStringList &arguments)
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < times; ++i) {
-            outcomes << outcomeOf(scene.table, scene.settings, scene.host);
+            outcomes << outcomeOf(scene.files);
             if (i == 0 && timed)
                 outcomes.last() += timer.elapsed() >= 400 ? " after waiting" : " at once";
         }
@@ -554,6 +557,7 @@ private slots:
     void stateJournalOfADeletedFile();
     void longLineIsWhatWasLoaded();
     void twoTablesKeepTheirLongLines();
+    void filesOfATableUnmapWhenItEnds();
     void ownReasonsInTheUsersLanguage_data();
     void ownReasonsInTheUsersLanguage();
 
@@ -642,7 +646,7 @@ void TestSaveFaults::failureAtEveryStep()
         }();
         diskio::setHook([&](Call, int n) { return n == step ? error : 0; });
         try {
-            saveAliasData(scene.table, scene.settings, scene.host);
+            scene.files.save();
             QFAIL(qPrintable(where + QLatin1String(": the save reported success")));
         } catch (const FileError &e) {
             const QString message = QString::fromUtf8(e.what());
@@ -695,7 +699,7 @@ void TestSaveFaults::shortWritesAreResumed()
                 });
                 bool saved = true;
                 try {
-                    saveAliasData(scene.table, scene.settings, scene.host);
+                    scene.files.save();
                 } catch (const FileError &e) {
                     saved = false;
                     QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String(". No space left on device")),
@@ -793,7 +797,7 @@ void TestSaveFaults::killedAtEveryStep()
         }
 
         // The next save cleans up.
-        QVERIFY(saveAliasData(next.table, next.settings, next.host));
+        QVERIFY(next.files.save());
         QVERIFY2(folderEntries() == expectedEntries(linked), qPrintable(where + ": " + folderEntries().join(' ')));
     }
 }
@@ -812,7 +816,7 @@ void TestSaveFaults::fileSizeLimit()
         const rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         try {
-            saveAliasData(scene.table, scene.settings, scene.host);
+            scene.files.save();
             _exit(2);
         } catch (const FileError &e) {
             _exit(QString::fromUtf8(e.what()).endsWith(QLatin1String("File too large")) ? 0 : 3);
@@ -869,7 +873,7 @@ void TestSaveFaults::fullDisk()
         filler.close();
         int code = 0;
         try {
-            saveAliasData(scene.table, scene.settings, scene.host);
+            scene.files.save();
             code = 2;
         } catch (const FileError &e) {
             code = QString::fromUtf8(e.what()).endsWith(QLatin1String("No space left on device")) ? 0 : 3;
@@ -918,7 +922,7 @@ void TestSaveFaults::readOnlyFileSystem()
             || ::chdir(here.constData()) != 0)
             return QByteArray("no mount");
         Scene scene(false);
-        return outcomeOf(scene.table, scene.settings, scene.host);
+        return outcomeOf(scene.files);
     });
     if (got == "no mount")
         QSKIP("no mount namespace here (unshare -m refused)");
@@ -937,7 +941,7 @@ void TestSaveFaults::leftoverBackupIsNoSecondName()
     diskio::Facts before, after;
     QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &before), 0);
     Scene scene(false);
-    QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
+    QVERIFY(scene.files.save());
     QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
     QCOMPARE(diskio::factsOf(QString::fromLatin1(AliasFileName), &after), 0);
     QVERIFY2(after.inode != before.inode, "a file with one name of its own was written in place");
@@ -964,9 +968,10 @@ void TestSaveFaults::journalThatCannotBePutBackYet()
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
+    AliasFiles files(table, settings, host);
     diskio::setHook([](Call call, int) { return call == Call::Write ? EIO : 0; });
     try {
-        loadAliasData(table, settings, host);
+        files.load();
         QFAIL("the load did not say that the file is still half written");
     } catch (const FileError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("its old content is not back yet")), e.what());
@@ -976,7 +981,7 @@ void TestSaveFaults::journalThatCannotBePutBackYet()
     QVERIFY(QFile::exists(journal));
     table.setGuest(1, "new1");
     try {
-        saveAliasData(table, settings, host);
+        files.save();
         QFAIL("a file with a journal waiting was saved over");
     } catch (const FileError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(named(AliasFileName)), e.what());
@@ -987,7 +992,7 @@ void TestSaveFaults::journalThatCannotBePutBackYet()
     Scene next(false); // the next start
     QCOMPARE(next.host.restored, QStringList{AliasFileName});
     QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
-    QVERIFY(saveAliasData(next.table, next.settings, next.host));
+    QVERIFY(next.files.save());
     QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
     QCOMPARE(folderEntries(), expectedEntries(0));
 }
@@ -1002,7 +1007,7 @@ void TestSaveFaults::rollBackFailsToo()
     diskio::setHook([&](Call call, int) { return call == Call::Rename && ++renames >= 2 ? EIO : 0; });
     QString message;
     try {
-        saveAliasData(scene.table, scene.settings, scene.host);
+        scene.files.save();
         QFAIL("the save reported success");
     } catch (const FileError &e) {
         message = QString::fromUtf8(e.what());
@@ -1020,7 +1025,7 @@ void TestSaveFaults::rollBackFailsToo()
     QVERIFY2(message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(kept.first()))),
              qPrintable(message));
 
-    QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
+    QVERIFY(scene.files.save());
     QCOMPARE(ScratchFolder::read(kept.first()), OldAliases);
 }
 
@@ -1047,7 +1052,7 @@ void TestSaveFaults::sharedFolderOfAnotherUser()
         const int code = runAsOrdinaryUser("shared", [] {
             Scene scene(false);
             try {
-                saveAliasData(scene.table, scene.settings, scene.host);
+                scene.files.save();
                 return 2;
             } catch (const FileError &e) {
                 const QString message = QString::fromUtf8(e.what());
@@ -1118,7 +1123,7 @@ void TestSaveFaults::extendedAttributesKept()
     const auto save = [] {
         Scene scene(false);
         try {
-            return saveAliasData(scene.table, scene.settings, scene.host) ? 0 : 2;
+            return scene.files.save() ? 0 : 2;
         } catch (const FileError &e) {
             fprintf(stderr, "%s\n", e.what());
             return 3;
@@ -1148,6 +1153,7 @@ void TestSaveFaults::readFailsPartWayThenSave()
         AliasTable table;
         Settings settings;
         RecordingHost host(settings);
+        AliasFiles files(table, settings, host);
         // The failing file's first read stores half, its second fails;
         // meuip.txt is opened first, aliases.txt second.
         const bool aliasesFail = QLatin1String(failing) == QLatin1String(AliasFileName);
@@ -1163,7 +1169,7 @@ void TestSaveFaults::readFailsPartWayThenSave()
             return reads == 1 ? diskio::ShortWrite : reads == 2 ? EIO : 0;
         });
         try {
-            loadAliasData(table, settings, host);
+            files.load();
             QFAIL("the load did not fail");
         } catch (const FileError &e) {
             QVERIFY2(QString::fromUtf8(e.what()).startsWith(
@@ -1174,7 +1180,7 @@ void TestSaveFaults::readFailsPartWayThenSave()
         diskio::setHook({});
         table.setGuest(90, "new");
         try {
-            saveAliasData(table, settings, host);
+            files.save();
             QFAIL("the save wrote over a file that was not read in full");
         } catch (const FileError &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(
@@ -1209,13 +1215,14 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     AliasTable a;
     Settings sa;
     RecordingHost hostA(sa);
-    loadAliasData(a, sa, hostA);
+    AliasFiles filesA(a, sa, hostA);
+    filesA.load();
     // B is a second copy of the program: it loads now, and saves once A
     // has saved.
     Child b("second-copy", {answer ? "yes" : "no"});
     QCOMPARE(b.readLine(60), QByteArray("loaded"));
     a.setGuest(10, "guest-of-a");
-    QVERIFY(saveAliasData(a, sa, hostA));
+    QVERIFY(filesA.save());
     QVERIFY(hostA.overwriteAsked.isEmpty());
     const QByteArray aliasesOfA = ScratchFolder::read(AliasFileName);
     const QByteArray settingsOfA = ScratchFolder::read(SettingsFileName);
@@ -1231,7 +1238,7 @@ void TestSaveFaults::secondCopyIsAskedBeforeOverwriting()
     // A saves again: nobody changed the files behind its back when B said
     // no, so A is not asked.
     hostA.overwriteAsked.clear();
-    QVERIFY(saveAliasData(a, sa, hostA));
+    QVERIFY(filesA.save());
     QCOMPARE(hostA.overwriteAsked.isEmpty(), !answer);
 }
 
@@ -1425,7 +1432,7 @@ void TestSaveFaults::anotherUsersLockStillTakesTurns()
     const auto asOtherUser = [&] {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             return QByteArray("no setuid");
-        return outcomeOf(scene.table, scene.settings, scene.host);
+        return outcomeOf(scene.files);
     };
     const QByteArray whileHeld = inChild(20, asOtherUser);
     ::close(held);
@@ -1505,7 +1512,7 @@ void TestSaveFaults::changedSinceLoad()
     QCOMPARE(QProcess::execute(command.takeFirst(), command), 0);
     const QByteArray aliasesBefore = ScratchFolder::read(AliasFileName);
 
-    const QByteArray got = outcomeOf(scene.table, scene.settings, scene.host);
+    const QByteArray got = outcomeOf(scene.files);
     QCOMPARE(got, outcome);
     // meuip.txt was not touched: no question about it.
     QCOMPARE(scene.host.overwriteAsked, asked);
@@ -1530,10 +1537,10 @@ void TestSaveFaults::twoTablesKeepTheirOwnRecords()
     Scene a(false), b(false);
     b.table.setGuest(5, "guest-of-b");
     b.host.overwriteAnswer = false;
-    QVERIFY(saveAliasData(a.table, a.settings, a.host));
+    QVERIFY(a.files.save());
     QVERIFY(a.host.overwriteAsked.isEmpty());
     const QByteArray aliasesOfA = ScratchFolder::read(AliasFileName);
-    QVERIFY(!saveAliasData(b.table, b.settings, b.host));
+    QVERIFY(!b.files.save());
     QVERIFY(b.host.overwriteAsked.contains(QLatin1String(AliasFileName)));
     QCOMPARE(ScratchFolder::read(AliasFileName), aliasesOfA);
 }
@@ -1554,7 +1561,7 @@ void TestSaveFaults::hardLinksOwnerAndPermissionsKept()
     if (root)
         QCOMPARE(::chown(SettingsFileName, 65534, 65534), 0);
     // The link changed the file's status: that is no change of content.
-    QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
+    QVERIFY(scene.files.save());
     QVERIFY(scene.host.overwriteAsked.isEmpty());
     QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
     QCOMPARE(ScratchFolder::read(QStringLiteral("second-name.txt")), m_clean.aliases);
@@ -1580,7 +1587,7 @@ void TestSaveFaults::readOnlyFolderWritesInPlace()
     QVERIFY(QFile::setPermissions(QStringLiteral("."), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const bool blocked = !QFile(QStringLiteral("probe")).open(QIODevice::WriteOnly);
     if (blocked) {
-        QVERIFY(saveAliasData(scene.table, scene.settings, scene.host));
+        QVERIFY(scene.files.save());
         QCOMPARE(ScratchFolder::read(AliasFileName), m_clean.aliases);
         QCOMPARE(ScratchFolder::read(SettingsFileName), m_clean.settings);
     }
@@ -1635,7 +1642,7 @@ void TestSaveFaults::readOnlyFolderKilledInAWrite()
                     return 0;
                 });
                 try {
-                    saveAliasData(scene.table, scene.settings, scene.host);
+                    scene.files.save();
                 } catch (...) {
                     _exit(3);
                 }
@@ -1693,10 +1700,11 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
+    AliasFiles files(table, settings, host);
     // No snapshot can be made (no folder takes a file without a name): the
     // line is a mapping of the file itself.
     diskio::setHook([](Call call, int) { return call == Call::Snapshot ? EOPNOTSUPP : 0; });
-    loadAliasData(table, settings, host);
+    files.load();
     diskio::setHook({});
     settings.languageCode = 3; // the program's own reasons in English
     QCOMPARE(table.guest(2).size(), qsizetype(guest.size()));
@@ -1704,7 +1712,7 @@ void TestSaveFaults::longLineFileShortenedByAnotherProgram()
     QVERIFY(QFile::resize(AliasFileName, 10)); // the other program
     QCOMPARE(table.guest(2).at(5 << 20), '\0');
     try {
-        saveAliasData(table, settings, host);
+        files.save();
         QFAIL("a line with lost bytes was saved");
     } catch (const FileError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).startsWith(
@@ -1745,9 +1753,10 @@ void TestSaveFaults::longLineCutBySecondProcess()
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
+    AliasFiles files(table, settings, host);
     // Without a snapshot: a mapping of the file itself.
     diskio::setHook([](Call call, int) { return call == Call::Snapshot ? EOPNOTSUPP : 0; });
-    loadAliasData(table, settings, host);
+    files.load();
     diskio::setHook({});
     settings.languageCode = 3; // the program's own reasons in English
     QCOMPARE(table.guest(1), Text("5.0.0.1"));
@@ -1757,7 +1766,7 @@ void TestSaveFaults::longLineCutBySecondProcess()
              0);
     host.overwriteAnswer = true; // the size changed: the save asks, and is told to go on
     try {
-        saveAliasData(table, settings, host);
+        files.save();
         QFAIL("a line with lost bytes was saved");
     } catch (const FileError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).startsWith(
@@ -1790,13 +1799,14 @@ void TestSaveFaults::mappedLineCopyFaults()
         AliasTable table;
         Settings settings;
         RecordingHost host(settings);
-        loadAliasData(table, settings, host);
+        AliasFiles files(table, settings, host);
+        files.load();
         host.calls.clear();
         table.setGuest(1, "new1");
         diskio::setHook(hook);
         QString error;
         try {
-            saveAliasData(table, settings, host);
+            files.save();
         } catch (const FileError &e) {
             error = QString::fromUtf8(e.what());
         }
@@ -1862,7 +1872,7 @@ void TestSaveFaults::swappedBeforeWritingInPlace()
         }
         return 0;
     });
-    const QByteArray got = outcomeOf(scene.table, scene.settings, scene.host);
+    const QByteArray got = outcomeOf(scene.files);
     diskio::setHook({});
     QVERIFY(swapped);
     QVERIFY2(got.startsWith("refused: ") && got.endsWith(reason.toUtf8()), got.constData());
@@ -1915,14 +1925,15 @@ void TestSaveFaults::plantedByAnotherUser()
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
+    AliasFiles files(table, settings, host);
     QString loaded = QStringLiteral("loaded");
     try {
-        loadAliasData(table, settings, host);
+        files.load();
     } catch (const FileError &e) {
         loaded = QString::fromUtf8(e.what());
     }
     table.setGuest(1, "5.7.7.7");
-    const QByteArray saved = outcomeOf(table, settings, host);
+    const QByteArray saved = outcomeOf(files);
     QVERIFY(QDir::setCurrent(QStringLiteral("..")));
     QCOMPARE(loaded, QStringLiteral("Cannot open file \"%1\". %2").arg(file, reason));
     QCOMPARE(table.guest(2), Text()); // nothing of the root-only file was read
@@ -1967,7 +1978,7 @@ void TestSaveFaults::plantedJournal()
     QCOMPARE(scene.host.restored, QStringList());
     QCOMPARE(scene.host.unfinished, QStringList());
     QCOMPARE(scene.table.guest(2), Text("old2"));
-    const QByteArray got = outcomeOf(scene.table, scene.settings, scene.host);
+    const QByteArray got = outcomeOf(scene.files);
     QCOMPARE(got, "refused: Cannot write file \"" + named(AliasFileName)
                       + "\". Something that is no journal of Corvisel's is at \"" + named(journal)
                       + "\", where the save of this file keeps its journal; remove it and press Save again");
@@ -1975,7 +1986,7 @@ void TestSaveFaults::plantedJournal()
     QCOMPARE(ScratchFolder::read(SettingsFileName), OldSettings);
     QCOMPARE(ScratchFolder::read(SecondName), OldAliases);
     QVERIFY(QFile::remove(journal));
-    QCOMPARE(outcomeOf(scene.table, scene.settings, scene.host), QByteArray("saved"));
+    QCOMPARE(outcomeOf(scene.files), QByteArray("saved"));
     QCOMPARE(ScratchFolder::read(SecondName), m_clean.aliases);
 #endif
 }
@@ -2058,7 +2069,7 @@ void TestSaveFaults::journalFoundThroughAnotherName()
         QCOMPARE(second.host.restored, QStringList{AliasFileName});
         QCOMPARE(ScratchFolder::read(AliasFileName), OldAliases);
         second.table.setGuest(2, "saved-here");
-        QCOMPARE(outcomeOf(second.table, second.settings, second.host), QByteArray("saved"));
+        QCOMPARE(outcomeOf(second.files), QByteArray("saved"));
     }
     const QByteArray savedHere = ScratchFolder::read(AliasFileName);
     QVERIFY(savedHere.contains("saved-here"));
@@ -2084,7 +2095,8 @@ void TestSaveFaults::longLineIsWhatWasLoaded()
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
-    loadAliasData(table, settings, host);
+    AliasFiles files(table, settings, host);
+    files.load();
     QCOMPARE(table.destination(1), Text("5.12.34.1"));
     {
         QFile other(QString::fromLatin1(AliasFileName));
@@ -2096,7 +2108,7 @@ void TestSaveFaults::longLineIsWhatWasLoaded()
     table.setGuest(3, "5.3.3.3");
     table.setDestination(3, "5.12.34.3");
     host.overwriteAnswer = true;
-    QCOMPARE(outcomeOf(table, settings, host), QByteArray("saved"));
+    QCOMPARE(outcomeOf(files), QByteArray("saved"));
     QCOMPARE(host.overwriteAsked, QStringList{AliasFileName});
     QVERIFY(ScratchFolder::read(AliasFileName) == loaded + "5.3.3.3 5.12.34.3\r\n");
 }
@@ -2117,17 +2129,68 @@ void TestSaveFaults::twoTablesKeepTheirLongLines()
         AliasTable first, second;
         Settings firstSettings, secondSettings;
         RecordingHost firstHost(firstSettings), secondHost(secondSettings);
+        AliasFiles firstFiles(first, firstSettings, firstHost), secondFiles(second, secondSettings, secondHost);
         if (!QDir::setCurrent(QStringLiteral("first")))
             return QByteArray("no folder");
-        loadAliasData(first, firstSettings, firstHost);
+        firstFiles.load();
         if (!QDir::setCurrent(QStringLiteral("../second")))
             return QByteArray("no folder");
-        loadAliasData(second, secondSettings, secondHost);
+        secondFiles.load();
         const Text line = first.guest(1);
         return QByteArray::number(line.size()) + ' ' + QByteArray(1, line.at(line.size() / 2)) + ' '
                + first.destination(1) + ' ' + second.destination(1);
     });
     QCOMPARE(got, QByteArray::number(9 << 20) + " 1 5.12.34.1 5.12.34.2");
+#endif
+}
+
+// The mappings of a table's long lines end with the table's files, except
+// where the host still holds a text of them: such a line stays readable for
+// good, also once the files of another table take the same place in memory.
+void TestSaveFaults::filesOfATableUnmapWhenItEnds()
+{
+#ifdef _WIN32
+    QSKIP("Linux only: Windows keeps long lines in memory, in a child made with fork");
+#else
+    ScratchFolder::write(AliasFileName, QByteArray(9 << 20, '1') + " 5.12.34.1\r\n");
+    const QByteArray got = inChild(60, [] {
+        // Mappings of a long line: of its snapshot, or of the file itself.
+        const auto mapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (!maps.open(QIODevice::ReadOnly))
+                return -1;
+            int count = 0;
+            for (const QByteArray &line : maps.readAll().split('\n'))
+                count += line.contains(" (deleted)") || line.contains(AliasFileName);
+            return count;
+        };
+        const int before = mapped();
+        std::optional<AliasFiles> files; // one place in memory for all of them
+        AliasTable table;
+        Settings settings;
+        RecordingHost keeper(settings); // a window that outlives its table's files
+        files.emplace(table, settings, keeper);
+        files->load();
+        keeper.field = table.guest(1);
+        table.clearGuestRows();
+        files.reset();
+        for (int turn = 0; turn < 2; ++turn) {
+            AliasTable other;
+            Settings otherSettings;
+            RecordingHost host(otherSettings);
+            files.emplace(other, otherSettings, host);
+            files->load();
+            if (mapped() != before + 2)
+                return QByteArray("turn ") + QByteArray::number(turn) + ": " + QByteArray::number(mapped() - before);
+            other.clearGuestRows();
+            files.reset();
+        }
+        const Text &kept = keeper.field;
+        if (kept.size() != (9 << 20) || kept.count('1') != kept.size())
+            return QByteArray("the line the window holds was unmapped");
+        return QByteArray::number(mapped() - before);
+    });
+    QCOMPARE(got, QByteArray("1"));
 #endif
 }
 
@@ -2151,9 +2214,10 @@ void TestSaveFaults::ownReasonsInTheUsersLanguage()
     AliasTable table;
     Settings settings;
     RecordingHost host(settings);
+    AliasFiles files(table, settings, host);
     QString loadError;
     try {
-        loadAliasData(table, settings, host);
+        files.load();
     } catch (const FileError &e) {
         loadError = QString::fromUtf8(e.what());
     }
@@ -2166,7 +2230,7 @@ void TestSaveFaults::ownReasonsInTheUsersLanguage()
 #endif
     table.setGuest(1, "5.7.7.7");
     QCOMPARE(
-        QString::fromUtf8(outcomeOf(table, settings, host)),
+        QString::fromUtf8(outcomeOf(files)),
         QStringLiteral("refused: Cannot write file \"%1\". %2").arg(QString::fromUtf8(named(AliasFileName)), reason));
 }
 

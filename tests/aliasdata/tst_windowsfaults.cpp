@@ -87,12 +87,13 @@ QString saveNewGuest(LanguageCode language = 1)
     Settings settings;
     AliasTable table;
     RecordingHost host(settings);
+    AliasFiles files(table, settings, host);
     try {
-        loadAliasData(table, settings, host);
+        files.load();
         host.field = "5.1.1.1";
         settings.languageCode = language;
         table.setGuest(1, "new");
-        saveAliasData(table, settings, host);
+        files.save();
     } catch (const FileError &e) {
         return QString::fromUtf8(e.what());
     }
@@ -164,7 +165,8 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     Settings settings;
     AliasTable table;
     RecordingHost host(settings);
-    loadAliasData(table, settings, host);
+    AliasFiles files(table, settings, host);
+    files.load();
     host.calls.clear();
     host.field = "5.1.1.1";
     settings.languageCode = language;
@@ -181,7 +183,7 @@ void TestWindowsFaults::failedSaveKeepsFiles()
     }
     QString error;
     try {
-        saveAliasData(table, settings, host);
+        files.save();
     } catch (const FileError &e) {
         error = QString::fromUtf8(e.what());
     }
