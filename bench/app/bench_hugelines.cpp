@@ -4,7 +4,7 @@
 // the same start in an empty folder: time, processor time and peak resident
 // memory, medians of a few starts each. Then the time of one Save
 // (corvisel_save: the same start, one press of Save) with a guest of 1 GiB
-// in aliases.txt and an address of 1 GiB in meuip.txt.
+// in aliases.txt and an address of 1 GiB in meuip.txt, and its peak memory.
 #include <limits.h>
 
 #include <cstdio>
@@ -67,13 +67,15 @@ bool measure(const std::string &app, int rounds, Figures *out)
 }
 
 // The median time and processor time of a press of Save, as corvisel_save
-// reports them.
-bool measureSave(const std::string &app, int rounds, double *ms, double *cpuMs)
+// reports them, and the median peak memory of the whole run.
+bool measureSave(const std::string &app, int rounds, double *ms, double *cpuMs, double *mib)
 {
-    std::vector<double> times, cpu;
+    std::vector<double> times, cpu, kib;
     for (int i = 0; i < rounds; ++i) {
-        if (!runOnce(app).ok)
+        const Run r = runOnce(app);
+        if (!r.ok)
             return false;
+        kib.push_back(r.peakKiB);
         FILE *in = std::fopen("save-time.txt", "r");
         double t = 0, c = 0;
         const bool read = in && std::fscanf(in, "%lf %lf", &t, &c) == 2;
@@ -86,6 +88,7 @@ bool measureSave(const std::string &app, int rounds, double *ms, double *cpuMs)
     }
     *ms = median(times);
     *cpuMs = median(cpu);
+    *mib = median(kib) / 1024.0;
     return true;
 }
 
@@ -111,9 +114,9 @@ int main(int argc, char *argv[])
     ok = ok && writeLine("meuip.txt", GiB) && measure(app, rounds, &both);
     ok = ok && unlink("aliases.txt") == 0 && measure(app, rounds, &settings);
     // A guest and an address of 1 GiB each, saved (and loaded back).
-    double saveMs = 0, saveCpuMs = 0;
+    double saveMs = 0, saveCpuMs = 0, saveMiB = 0;
     ok = ok && writeLine("aliases.txt", GiB, " 5.1.2.1\r\n") && writeLine("meuip.txt", GiB, "\r\n3\r\n\r\n0\r\n")
-         && measureSave(dir + "/corvisel_save", std::min(rounds, 3), &saveMs, &saveCpuMs);
+         && measureSave(dir + "/corvisel_save", std::min(rounds, 3), &saveMs, &saveCpuMs, &saveMiB);
     unlink("aliases.txt");
     unlink("meuip.txt");
     unlink("save-time.txt");
@@ -137,5 +140,6 @@ int main(int argc, char *argv[])
     std::printf("peak_memory_above_empty_1gib_line_aliases: %.1f MiB (goal: under 100 MB)\n", aliases.mib - empty.mib);
     std::printf("peak_memory_above_empty_1gib_line_meuip: %.1f MiB (goal: under 100 MB)\n", settings.mib - empty.mib);
     std::printf("peak_memory_above_empty_1gib_line_both: %.1f MiB (goal: under 100 MB)\n", both.mib - empty.mib);
+    std::printf("peak_memory_above_empty_save_two_1gib_lines: %.1f MiB (goal: under 100 MB)\n", saveMiB - empty.mib);
     return 0;
 }
