@@ -17,6 +17,47 @@ int g_steps = 0;
 
 } // namespace
 
+bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size, qint64 stepSize,
+               const std::function<void(qint64 done, qint64 piece)> &step)
+{
+    bool bySystem = true;
+    QByteArray buffer;
+    for (qint64 done = 0; done < size;) {
+        qint64 piece = qMin(size - done, stepSize);
+        const qint64 at = toOffset == AtPosition ? AtPosition : toOffset + done;
+        if (bySystem) {
+            const ssize_t copied = copyRange(from, fromOffset + done, to, static_cast<size_t>(piece), at);
+            if (copied == 0) {
+                errno = EIO; // `from` ended first
+                return false;
+            }
+            if (copied < 0) {
+                if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
+                    return false;
+                bySystem = false; // through memory from here on
+                continue;
+            }
+            piece = copied;
+        } else {
+            piece = qMin(piece, qint64(1) << 20);
+            buffer.resize(piece);
+            const qint64 got = readFully(from, buffer.data(), piece, fromOffset + done);
+            if (got < 0)
+                return false;
+            if (got < piece) {
+                errno = EIO;
+                return false;
+            }
+            if (!writeAll(to, buffer.constData(), piece, at))
+                return false;
+        }
+        if (step)
+            step(done, piece);
+        done += piece;
+    }
+    return true;
+}
+
 void setHook(Hook h)
 {
     hook() = std::move(h);

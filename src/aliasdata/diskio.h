@@ -129,17 +129,25 @@ int makeFolder(const QString &path);
 ssize_t readSome(int fd, void *buffer, size_t size);
 ssize_t readAt(int fd, void *buffer, size_t size, qint64 offset);
 ssize_t writeSome(int fd, const void *buffer, size_t size);
-// Copies up to `size` bytes of `from`, from `offset`, to where `to` stands,
-// inside the system (a write, to the seam). Returns the bytes copied (0 at
-// the end of `from`), or -1 with errno set; ENOSYS, EXDEV, EINVAL or
-// EOPNOTSUPP when the system cannot copy between these two files.
-ssize_t copyRange(int from, qint64 offset, int to, size_t size);
 ssize_t writeAt(int fd, const void *buffer, size_t size, qint64 offset);
 // Writes all `size` bytes, resuming after short writes: at `offset`, or
 // where the descriptor stands when `offset` is AtPosition. A write that
 // takes nothing reads as a full disk (ENOSPC).
 constexpr qint64 AtPosition = -1;
 bool writeAll(int fd, const char *data, qint64 size, qint64 offset = AtPosition);
+// Copies up to `size` bytes of `from`, from `offset`, to `to` at `toOffset`
+// (or where it stands: AtPosition), inside the system (a write, to the
+// seam). Returns the bytes copied (0 at the end of `from`), or -1 with
+// errno set; ENOSYS, EXDEV, EINVAL or EOPNOTSUPP when the system cannot
+// copy between these two files (always on Windows).
+ssize_t copyRange(int from, qint64 offset, int to, size_t size, qint64 toOffset = AtPosition);
+// Copies all `size` bytes of `from` at `fromOffset` to `to` at `toOffset`
+// (or where it stands): inside the system where it can, otherwise through
+// a small buffer. `step` is called with the bytes done before each piece
+// and the piece's size, after every piece of at most `stepSize` bytes.
+// Fails with EIO when `from` ends first (another program cut it short).
+bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size, qint64 stepSize = ChunkSize,
+               const std::function<void(qint64 done, qint64 piece)> &step = {});
 // Reads `size` bytes from `offset`, resuming after short reads; fewer only
 // where the file ends first. Returns the bytes read, or -1 with errno set.
 qint64 readFully(int fd, char *data, qint64 size, qint64 offset);

@@ -186,11 +186,11 @@ ssize_t writeSome(int fd, const void *buffer, size_t size)
     return transfer(Call::Write, size, [&](size_t n) { return ::write(fd, buffer, n); });
 }
 
-ssize_t copyRange(int from, qint64 offset, int to, size_t size)
+ssize_t copyRange(int from, qint64 offset, int to, size_t size, qint64 toOffset)
 {
     return transfer(Call::Write, size, [&](size_t n) {
-        loff_t at = offset;
-        return ::copy_file_range(from, &at, to, nullptr, n, 0);
+        loff_t at = offset, there = toOffset;
+        return ::copy_file_range(from, &at, to, toOffset == AtPosition ? nullptr : &there, n, 0);
     });
 }
 
@@ -492,6 +492,8 @@ int privateCopy(int fd, qint64 offset, qint64 length, const QStringList &folders
         }
         // Inside the system (shared blocks where the file system can), or
         // through a small buffer where it cannot copy between these files.
+        // Not copyBytes: a snapshot is no write of a save's, and tests fail
+        // it as a whole (Call::Snapshot), not at the n-th write.
         loff_t from = offset;
         qint64 done = 0;
         bool bySystem = true;

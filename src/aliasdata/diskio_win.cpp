@@ -551,7 +551,7 @@ void discard(int fd) { _close(fd); }
 
 int duplicate(int fd) { return _dup(fd); }
 
-ssize_t copyRange(int, qint64, int, size_t)
+ssize_t copyRange(int, qint64, int, size_t, qint64)
 {
     errno = ENOSYS; // written from memory instead
     return -1;

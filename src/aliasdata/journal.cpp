@@ -45,29 +45,14 @@ bool ownFile(const QString &path)
            && facts.owner == diskio::userId();
 }
 
-// Copies `size` bytes of `from` at `fromOffset` into `to` at `toOffset`
-// (or where it stands: diskio::AtPosition); `tick` after every piece.
-bool copyBytes(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size,
-               const std::function<void()> &tick = {})
+// A journal's copies go in pieces of this size, `tick` after each.
+constexpr qint64 PieceSize = 8 * 1024 * 1024;
+
+std::function<void(qint64, qint64)> ticks(const std::function<void()> &tick)
 {
-    QByteArray buffer(qMin(size, diskio::ChunkSize), Qt::Uninitialized);
-    for (qint64 done = 0; done < size;) {
-        const qint64 step = qMin(size - done, diskio::ChunkSize);
-        const qint64 got = diskio::readFully(from, buffer.data(), step, fromOffset + done);
-        if (got < 0)
-            return false;
-        if (got < step) {
-            errno = EIO; // shorter than it was a moment ago
-            return false;
-        }
-        if (!diskio::writeAll(to, buffer.constData(), step,
-                              toOffset == diskio::AtPosition ? toOffset : toOffset + done))
-            return false;
-        done += step;
-        if (tick)
-            tick();
-    }
-    return true;
+    if (!tick)
+        return {};
+    return [tick](qint64, qint64) { tick(); };
 }
 
 struct Header {
@@ -166,7 +151,8 @@ QString keepOld(const QString &fileName, const QString &path, int journal, const
     }
     if (fd < 0)
         failErrno("Cannot create file", fileName, errno);
-    bool written = copyBytes(journal, header.length, fd, diskio::AtPosition, header.size) && diskio::syncData(fd) == 0;
+    bool written =
+        diskio::copyBytes(journal, header.length, fd, diskio::AtPosition, header.size) && diskio::syncData(fd) == 0;
     int error = errno;
     if (diskio::closeFile(fd) != 0 && written) {
         written = false;
@@ -225,7 +211,7 @@ Recovery recoverFrom(const QString &fileName, const QString &path, const diskio:
             diskio::Facts opened;
             const bool restored = file.fd >= 0 && diskio::factsOf(file.fd, &opened) == 0
                                   && diskio::sameFile(opened, facts)
-                                  && copyBytes(journal.fd, header.length, file.fd, 0, header.size)
+                                  && diskio::copyBytes(journal.fd, header.length, file.fd, 0, header.size)
                                   && diskio::truncateFile(file.fd, header.size) == 0 && diskio::syncData(file.fd) == 0;
             if (!restored)
                 fail("Cannot write file", fileName,
@@ -327,7 +313,7 @@ Journal::Journal(const QString &name, const QString &path, int fd, const diskio:
     const QByteArray header = headerOf(facts, newSize);
     m_header = header.size();
     if (diskio::tryLock(journal, true) != 0 || !diskio::writeAll(journal, header.constData(), m_header)
-        || !copyBytes(fd, 0, journal, diskio::AtPosition, m_size, tick) || !writeNew(journal)
+        || !diskio::copyBytes(fd, 0, journal, diskio::AtPosition, m_size, PieceSize, ticks(tick)) || !writeNew(journal)
         || diskio::syncData(journal) != 0)
         giveUp(diskio::reason(errno));
     diskio::Facts written;
@@ -359,7 +345,7 @@ bool Journal::writeNew(int fd, const std::function<void()> &tick)
 {
     diskio::Descriptor reopened{m_fd >= 0 ? -1 : diskio::openForReading(m_journal)};
     const int journal = m_fd >= 0 ? m_fd : reopened.fd;
-    return journal >= 0 && copyBytes(journal, m_header + m_size, fd, 0, m_newSize, tick)
+    return journal >= 0 && diskio::copyBytes(journal, m_header + m_size, fd, 0, m_newSize, PieceSize, ticks(tick))
            && diskio::truncateFile(fd, m_newSize) == 0;
 }
 
@@ -376,7 +362,7 @@ bool Journal::restore()
     }
     diskio::Descriptor reopened{m_fd >= 0 ? -1 : diskio::openForReading(m_journal)};
     const int journal = m_fd >= 0 ? m_fd : reopened.fd;
-    if (file.fd >= 0 && journal >= 0 && copyBytes(journal, m_header, file.fd, 0, m_size)
+    if (file.fd >= 0 && journal >= 0 && diskio::copyBytes(journal, m_header, file.fd, 0, m_size)
         && diskio::truncateFile(file.fd, m_size) == 0 && diskio::syncData(file.fd) == 0)
         return remove();
     // Left for the next start, which puts the old content back; the lock

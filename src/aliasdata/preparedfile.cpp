@@ -22,40 +22,28 @@ using diskio::ChunkSize;
 // it got.
 constexpr qint64 StepSize = 32 * 1024 * 1024;
 
-// A piece that lies in a mapping is copied from its file by the system,
-// never read through memory; where the system cannot copy, it is written.
-// Fails with EIO when the file ends before the piece does (another program
-// cut it short).
+// A piece that lies in a mapping is copied from its file by the system
+// where it can, never read through memory. Fails with EIO when the file
+// ends before the piece does (another program cut it short).
 bool writePiece(int fd, qint64 at, const Text &piece, const Content &content)
 {
-    int source = -1;
-    qint64 from = 0;
-    bool copying = mapping::fileSpan(piece, &source, &from);
-    qint64 done = 0;
-    while (done < piece.size()) {
-        qint64 step = qMin(piece.size() - done, StepSize);
-        if (copying) {
-            const ssize_t copied = diskio::copyRange(source, from + done, fd, static_cast<size_t>(step));
-            if (copied == 0) {
-                errno = EIO;
-                return false;
-            }
-            if (copied < 0) {
-                if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
-                    return false;
-                copying = false;
-                continue;
-            }
-            step = copied;
-        } else if (!diskio::writeAll(fd, piece.constData() + done, step)) {
-            return false;
-        }
-        // The disk gets each step while the next is made, so that the sync
-        // at the end finds little left to do.
+    // The disk gets each step while the next is made, so that the sync at
+    // the end finds little left to do.
+    const auto stepDone = [&](qint64 done, qint64 step) {
         diskio::startWriteback(fd, at + done, step);
-        done += step;
         if (content.written)
             content.written(step);
+    };
+    int source = -1;
+    qint64 from = 0;
+    if (mapping::fileSpan(piece, &source, &from))
+        return diskio::copyBytes(source, from, fd, diskio::AtPosition, piece.size(), StepSize, stepDone);
+    for (qint64 done = 0; done < piece.size();) {
+        const qint64 step = qMin(piece.size() - done, StepSize);
+        if (!diskio::writeAll(fd, piece.constData() + done, step))
+            return false;
+        stepDone(done, step);
+        done += step;
     }
     return true;
 }

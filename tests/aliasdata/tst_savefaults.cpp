@@ -514,6 +514,7 @@ private slots:
     void failureAtEveryStep_data();
     void failureAtEveryStep();
     void shortWritesAreResumed();
+    void copiesGoOnWhereTheSystemCannotCopy();
     void killedAtEveryStep_data();
     void killedAtEveryStep();
     void fileSizeLimit();
@@ -729,6 +730,44 @@ void TestSaveFaults::shortWritesAreResumed()
                          qPrintable(where + ": " + folderEntries().join(' ')));
             }
         }
+    }
+}
+
+// The system may refuse to copy between two files (EXDEV between file
+// systems, EOPNOTSUPP, ENOSYS): such a copy goes on through memory, and the
+// save ends as a clean one. Any write refused so is a failure like another.
+void TestSaveFaults::copiesGoOnWhereTheSystemCannotCopy()
+{
+    for (const int linked : {0, 1, 2}) {
+        const CleanSave &clean = this->clean(linked);
+        int wentOn = 0;
+        for (int k = 1; k <= clean.calls.count(Call::Write); ++k) {
+            for (const QString &name : folderEntries())
+                QFile::remove(name);
+            Scene scene(true, linked);
+            int seen = 0;
+            diskio::setHook([&](Call call, int) { return call == Call::Write && ++seen == k ? EXDEV : 0; });
+            bool saved = true;
+            try {
+                scene.files.save();
+            } catch (const FileError &e) {
+                saved = false;
+                QVERIFY2(QString::fromUtf8(e.what()).endsWith(QLatin1String(". Invalid cross-device link")), e.what());
+            }
+            diskio::setHook({});
+            const QString where = QStringLiteral("write %1 refused, %2 second links").arg(k).arg(linked);
+            wentOn += saved;
+            QVERIFY2(ScratchFolder::read(AliasFileName) == (saved ? clean.aliases : OldAliases), qPrintable(where));
+            QVERIFY2(ScratchFolder::read(SettingsFileName) == (saved ? clean.settings : OldSettings),
+                     qPrintable(where));
+            QVERIFY2(folderEntries() == expectedEntries(linked), qPrintable(where + ": " + folderEntries().join(' ')));
+        }
+        // A file written in place copies its journal inside the system
+        // (not on Windows, which has no such copy).
+#ifndef _WIN32
+        if (linked)
+            QVERIFY2(wentOn > 0, qPrintable(QStringLiteral("no copy went on, %1 second links").arg(linked)));
+#endif
     }
 }
 
