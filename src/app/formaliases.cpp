@@ -347,10 +347,19 @@ void TFormAliases::showSaveProgress()
     // move is told to screen readers, which ask the window about it while
     // the save goes on.
     const int percent = m_savePercent;
-    if (percent != m_saveProgress->value()
-        && (percent == 100 || !m_lastProgress.isValid() || m_lastProgress.elapsed() >= 250)) {
+    if (percent == m_saveProgress->value())
+        return;
+    if (percent == 100 || !m_lastProgress.isValid() || m_lastProgress.elapsed() >= 250) {
         m_saveProgress->setValue(percent);
         m_lastProgress.start();
+    } else if (!m_barCatchingUp) {
+        // A move held back is made once its time comes, even when no
+        // report follows soon (a slow write).
+        m_barCatchingUp = true;
+        QTimer::singleShot(250 - m_lastProgress.elapsed(), this, [this] {
+            m_barCatchingUp = false;
+            showSaveProgress();
+        });
     }
 }
 

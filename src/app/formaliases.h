@@ -153,6 +153,7 @@ private:
     QElapsedTimer m_lastProgress; // the bar's last move
     QPointer<QProgressDialog> m_saveProgress;
     int m_savePercent = 0;
+    bool m_barCatchingUp = false;    // a move of the bar waits for its time
     LanguageCode m_saveLanguage = 3; // the window's language when the save began
     bool m_saving = false;           // closing waits for the save's end
 };
