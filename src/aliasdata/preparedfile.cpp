@@ -22,9 +22,10 @@ using diskio::ChunkSize;
 // it got.
 constexpr qint64 StepSize = 32 * 1024 * 1024;
 
-// A piece that lies in a mapping is copied from its file by the system
-// where it can, never read through memory. Fails with EIO when the file
-// ends before the piece does (another program cut it short).
+// A piece that lies in a mapping is copied from its file: by the system
+// where it can, otherwise through a small buffer, never from the mapping.
+// Fails with EIO when the file ends before the piece does (another program
+// cut it short).
 bool writePiece(int fd, qint64 at, const Text &piece, const Content &content)
 {
     // The disk gets each step while the next is made, so that the sync at
