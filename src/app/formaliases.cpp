@@ -65,6 +65,7 @@ TFormAliases::~TFormAliases()
     // The grid's model watches m_table: both go before the table does.
     delete m_ui->StringGrid1;
     m_ui->StringGrid1 = nullptr;
+    m_gridModel = nullptr; // went with the grid: the files' end asks heldTexts
 }
 
 void TFormAliases::createControls()
@@ -309,7 +310,10 @@ bool TFormAliases::SaveAliasData()
 QList<Text> TFormAliases::heldTexts() const
 {
     // What the grid shows during a save stays too.
-    return QList<Text>{m_ui->mscMeuIP->text1252(), m_ui->mscMeuIP->longText()} + m_gridModel->frozenTexts();
+    QList<Text> held{m_ui->mscMeuIP->text1252(), m_ui->mscMeuIP->longText()};
+    if (m_gridModel)
+        held << m_gridModel->frozenTexts();
+    return held;
 }
 
 void TFormAliases::saveProgress(qint64 done, qint64 total)
