@@ -15,6 +15,35 @@ AliasGridModel::AliasGridModel(AliasTable &table, QObject *parent) : QAbstractTa
     m_table.setObserver([this](int col, int row) { tableChanged(col, row); });
 }
 
+void AliasGridModel::freeze()
+{
+    m_frozen = std::make_unique<AliasTable>(m_table);
+    m_frozen->setObserver({});
+    m_frozenLanguage = settings().languageCode;
+    // The table's changes are told once, at thaw().
+    m_table.setObserver({});
+}
+
+void AliasGridModel::thaw()
+{
+    if (!m_frozen)
+        return;
+    m_table.setObserver([this](int col, int row) { tableChanged(col, row); });
+    m_frozen.reset();
+    tableChanged(-1, -1);
+}
+
+QList<Text> AliasGridModel::frozenTexts() const
+{
+    QList<Text> texts;
+    if (!m_frozen)
+        return texts;
+    texts << m_frozen->hiddenLines();
+    for (int row = 0; row < AliasTable::RowCount; ++row)
+        texts << m_frozen->guest(row) << m_frozen->destination(row);
+    return texts;
+}
+
 AliasGridModel::~AliasGridModel() { m_table.setObserver({}); }
 
 int AliasGridModel::rowCount(const QModelIndex &parent) const
@@ -33,11 +62,12 @@ QVariant AliasGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.column() != 0)
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return elidedUi(m_table.guest(tableRow(index.row())));
+        return elidedUi(shown().guest(tableRow(index.row())));
     if (role == Qt::AccessibleTextRole) {
         // A screen reader reads the row with the guest: "Row 3: 5.1.2.3".
-        const QString row = rowName(index.row());
-        const QString guest = elidedUi(m_table.guest(tableRow(index.row())));
+        const LanguageCode language = m_frozen ? m_frozenLanguage : settings().languageCode;
+        const QString row = toUi(texts::gridRowName(language, index.row() + 1));
+        const QString guest = elidedUi(shown().guest(tableRow(index.row())));
         return guest.isEmpty() ? row : row + QStringLiteral(": ") + guest;
     }
     return QVariant();
@@ -45,7 +75,7 @@ QVariant AliasGridModel::data(const QModelIndex &index, int role) const
 
 bool AliasGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole)
+    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole || m_frozen)
         return false;
     // Whatever is typed becomes the guest: no filter, no check.
     const int row = tableRow(index.row());
@@ -71,7 +101,7 @@ Qt::ItemFlags AliasGridModel::flags(const QModelIndex &index) const
 QVariant AliasGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
-        return toUi(m_table.cell(AliasTable::GuestCol, 0));
+        return toUi(shown().cell(AliasTable::GuestCol, 0));
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     // The heading's size is fixed; answering it here spares the header

@@ -5,11 +5,14 @@
 // to 98. Only the guest column is shown; the destination column stays in
 // the table.
 
+#include <memory>
+
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 #include "aliasdata/aliastable.h"
+#include "texts/texts.h"
 
 namespace corvisel {
 
@@ -40,14 +43,27 @@ public:
     // What screen readers call a grid row, in the current language.
     static QString rowName(int gridRow);
 
+    // While a save's worker writes the table (reading the files back), the
+    // grid shows, and readers read, the table and the language as they were
+    // when the save began, and takes no edit; thaw() shows the table as it
+    // is again.
+    void freeze();
+    void thaw();
+    // What the grid shows while frozen (empty otherwise): long lines stay
+    // mapped while it shows them.
+    QList<Text> frozenTexts() const;
+
 signals:
     // The user changed a guest's text in the grid.
     void guestEdited();
 
 private:
     void tableChanged(int col, int row);
+    const AliasTable &shown() const { return m_frozen ? *m_frozen : m_table; }
 
     AliasTable &m_table;
+    std::unique_ptr<AliasTable> m_frozen;
+    LanguageCode m_frozenLanguage = 3;
 };
 
 // The grid's cell editor: no length limit (a cell holds text of any

@@ -1,11 +1,18 @@
 #include "app/formaliases.h"
 
+#include <exception>
+#include <type_traits>
+
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 #include "aliasdata/allocation.h"
 #include "aliasdata/localaddress.h"
@@ -58,6 +65,7 @@ TFormAliases::~TFormAliases()
     // The grid's model watches m_table: both go before the table does.
     delete m_ui->StringGrid1;
     m_ui->StringGrid1 = nullptr;
+    m_gridModel = nullptr; // went with the grid: the files' end asks heldTexts
 }
 
 void TFormAliases::createControls()
@@ -154,39 +162,176 @@ void TFormAliases::createControls()
 
 // --- Operations ------------------------------------------------------------
 
-Text TFormAliases::FileHost::localAddress() const { return m_window.m_ui->mscMeuIP->text1252(); }
+// Runs `call` on the window's thread and gives back its result: at once on
+// that thread, and from a save's worker through the window's event loop,
+// the worker waiting; an exception thrown there is thrown again here.
+template <class Call>
+auto TFormAliases::FileHost::onWindowThread(Call call) const
+{
+    using Result = decltype(call());
+    if (QThread::currentThread() == m_window.thread())
+        return call();
+    std::exception_ptr error;
+    std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
+    QMetaObject::invokeMethod(
+        &m_window,
+        [&] {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    call();
+                else
+                    result = call();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<Result>)
+        return result;
+}
 
-void TFormAliases::FileHost::setLocalAddress(const Text &text) { m_window.m_ui->mscMeuIP->setText1252(text); }
+Text TFormAliases::FileHost::localAddress() const
+{
+    return onWindowThread([this] { return m_window.m_ui->mscMeuIP->text1252(); });
+}
+
+void TFormAliases::FileHost::setLocalAddress(const Text &text)
+{
+    onWindowThread([this, &text] { m_window.m_ui->mscMeuIP->setText1252(text); });
+}
+
+void TFormAliases::FileHost::applySkin()
+{
+    onWindowThread([this] { m_window.ApplySkin(); });
+}
+
+void TFormAliases::FileHost::applyLanguage()
+{
+    onWindowThread([this] { m_window.ApplyLanguage(); });
+}
+
+QList<Text> TFormAliases::FileHost::heldTexts() const
+{
+    return onWindowThread([this] { return m_window.heldTexts(); });
+}
+
+void TFormAliases::FileHost::saveProgress(qint64 done, qint64 total)
+{
+    if (QThread::currentThread() == m_window.thread()) {
+        m_window.saveProgress(done, total);
+        return;
+    }
+    // The worker goes on writing; the window shows the last figures when it
+    // gets to them (one call waiting at a time).
+    m_done = done;
+    m_total = total;
+    if (!m_progressPosted.exchange(true)) {
+        QMetaObject::invokeMethod(
+            &m_window,
+            [this] {
+                m_progressPosted = false;
+                m_window.saveProgress(m_done, m_total);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TFormAliases::FileHost::filesRestored(const QStringList &fileNames)
+{
+    onWindowThread([this, &fileNames] { m_window.filesRestored(fileNames); });
+}
+
+void TFormAliases::FileHost::savesNotFinished(const QStringList &fileNames)
+{
+    onWindowThread([this, &fileNames] { m_window.savesNotFinished(fileNames); });
+}
+
+void TFormAliases::FileHost::oldContentKept(const QString &fileName, const QString &keptAs)
+{
+    onWindowThread([this, &fileName, &keptAs] { m_window.oldContentKept(fileName, keptAs); });
+}
 
 void TFormAliases::LoadAliasData() { m_files.load(); }
 
 bool TFormAliases::SaveAliasData()
 {
     m_saveClock.start();
-    m_lastPaint.invalidate();
     m_lastProgress.invalidate();
+    m_savePercent = 0;
+    m_saveLanguage = settings().languageCode;
     m_saving = true;
+    // The worker reads the files back into the table at the save's end:
+    // until then the grid shows the table as it is now.
+    m_gridModel->freeze();
+    // Keys and clicks during the save are dropped, not kept for after it
+    // (a second Return would save again).
+    qApp->installEventFilter(this);
     struct Finish {
         TFormAliases &window;
         ~Finish()
         {
+            qApp->removeEventFilter(&window);
             delete window.m_saveProgress;
+            window.m_gridModel->thaw();
             window.m_saving = false;
         }
     } finish{*this};
-    return m_files.save();
+
+    // The files are written on a thread of their own, while this one goes
+    // on painting the windows and answering screen readers, between two
+    // writes too (a write to a slow share may last seconds). What the file
+    // layer asks of the window comes back here (FileHost).
+    bool saved = false;
+    std::exception_ptr error;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(QThread::create([this, &saved, &error] {
+        try {
+            saved = m_files.save();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // The progress window comes after a second even while a write lasts.
+    QTimer second;
+    second.setSingleShot(true);
+    connect(&second, &QTimer::timeout, this, [this] { showSaveProgress(); });
+    second.start(1000);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    if (error)
+        std::rethrow_exception(error);
+    return saved;
 }
 
-QList<Text> TFormAliases::heldTexts() const { return {m_ui->mscMeuIP->text1252(), m_ui->mscMeuIP->longText()}; }
+QList<Text> TFormAliases::heldTexts() const
+{
+    // What the grid shows during a save stays too.
+    QList<Text> held{m_ui->mscMeuIP->text1252(), m_ui->mscMeuIP->longText()};
+    if (m_gridModel)
+        held << m_gridModel->frozenTexts();
+    return held;
+}
 
 void TFormAliases::saveProgress(qint64 done, qint64 total)
 {
-    // Shown once the save has lasted a second; meanwhile the windows paint,
-    // but take no input (a modal dialog would take it in setValue).
-    if (!m_saveProgress && m_saveClock.isValid() && m_saveClock.elapsed() >= 1000) {
+    if (!m_saving)
+        return; // a report that came after the save's end
+    m_savePercent = total > 0 ? int(done * 100 / total) : 0;
+    showSaveProgress();
+}
+
+void TFormAliases::showSaveProgress()
+{
+    // Shown once the save has lasted a second, unless a question of the
+    // save is open (the next report shows it then).
+    if (!m_saveProgress && m_saving && m_saveClock.elapsed() >= 1000 && !QApplication::activeModalWidget()) {
         m_saveProgress = new QProgressDialog(this);
         m_saveProgress->setWindowTitle(toUi(texts::appTitle()));
-        const QString saving = toUi(texts::savingProgress(settings().languageCode));
+        const QString saving = toUi(texts::savingProgress(m_saveLanguage));
         m_saveProgress->setLabelText(saving);
         // Readers name the window and its bar by what it shows; the bar
         // tells them its value as it moves.
@@ -205,30 +350,30 @@ void TFormAliases::saveProgress(qint64 done, qint64 total)
     // The bar in whole percents, moved at most four times a second: each
     // move is told to screen readers, which ask the window about it while
     // the save goes on.
-    const int percent = total > 0 ? int(done * 100 / total) : 0;
-    if (percent != m_saveProgress->value()
-        && (percent == 100 || !m_lastProgress.isValid() || m_lastProgress.elapsed() >= 250)) {
+    const int percent = m_savePercent;
+    if (percent == m_saveProgress->value())
+        return;
+    if (percent == 100 || !m_lastProgress.isValid() || m_lastProgress.elapsed() >= 250) {
         m_saveProgress->setValue(percent);
         m_lastProgress.start();
+    } else if (!m_barCatchingUp) {
+        // A move held back is made once its time comes, even when no
+        // report follows soon (a slow write).
+        m_barCatchingUp = true;
+        QTimer::singleShot(250 - m_lastProgress.elapsed(), this, [this] {
+            m_barCatchingUp = false;
+            showSaveProgress();
+        });
     }
-    stillLoading();
-}
-
-void TFormAliases::stillLoading()
-{
-    // Only while a save shows its progress (reading its files back too),
-    // and not more often than the screen needs.
-    if (!m_saveProgress || (m_lastPaint.isValid() && m_lastPaint.elapsed() < 20))
-        return;
-    m_lastPaint.start();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TFormAliases::FileHost::confirmOverwrite(const QStringList &fileNames)
 {
-    const Text names = fromUi(fileNames.join(QStringLiteral(", ")));
-    return MessageBox::question(texts::fileChangedQuestion(settings().languageCode, names), MessageBox::No)
-           == MessageBox::Yes;
+    return onWindowThread([&fileNames] {
+        const Text names = fromUi(fileNames.join(QStringLiteral(", ")));
+        return MessageBox::question(texts::fileChangedQuestion(settings().languageCode, names), MessageBox::No)
+               == MessageBox::Yes;
+    });
 }
 
 namespace {
@@ -339,8 +484,14 @@ void TFormAliases::FormShow()
     runHandler([this] { showSkinCaption(); });
 }
 
+// A reader's press of a button or a flag during a save does nothing: the
+// window's keys and clicks are dropped then (eventFilter), and nothing may
+// change the table or the settings while the save's worker reads them.
+
 void TFormAliases::btnGravarClick()
 {
+    if (m_saving)
+        return;
     runHandler([this] {
         commitGridEdit();
         // Declined to overwrite another program's changes: nothing was
@@ -356,6 +507,8 @@ void TFormAliases::btnSairClick()
 
 void TFormAliases::btnSobreClick()
 {
+    if (m_saving)
+        return;
     runHandler([] {
         if (FormSobre)
             FormSobre->exec();
@@ -364,6 +517,8 @@ void TFormAliases::btnSobreClick()
 
 void TFormAliases::BitBtnSkinClick()
 {
+    if (m_saving)
+        return;
     runHandler([this] {
         settings().skinIndex = skins::nextSkinIndex(settings().skinIndex);
         ApplySkin();
@@ -372,6 +527,8 @@ void TFormAliases::BitBtnSkinClick()
 
 void TFormAliases::btnNovoIPClick()
 {
+    if (m_saving)
+        return;
     runHandler([this] {
         const AddResult result = addGuest(m_table, m_ui->mscIPConvidado->text1252(), m_ui->mscMeuIP->text1252());
         const Text message = addGuestMessage(result, settings().languageCode);
@@ -397,6 +554,8 @@ void TFormAliases::btnNovoIPClick()
 
 void TFormAliases::setLanguage(LanguageCode code)
 {
+    if (m_saving)
+        return;
     runHandler([this, code] {
         settings().languageCode = code;
         ApplyLanguage();
@@ -453,6 +612,43 @@ void TFormAliases::showEvent(QShowEvent *event)
         m_ui->btnGravar->setFocus();
     }
     FormShow();
+}
+
+bool TFormAliases::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Close: // the progress window's own close button
+        break;
+    default:
+        return false;
+    }
+    if (!m_saving)
+        return false;
+    // Caught at the window first (before a click moves the focus), and at
+    // the widget for what Qt sends it directly (shortcuts).
+    const QWidget *progress = m_saveProgress;
+    if (event->type() == QEvent::Close)
+        return progress && watched == progress;
+    if (auto *widget = qobject_cast<QWidget *>(watched))
+        return widget->window() == this || (progress && widget->window() == progress);
+    if (auto *window = qobject_cast<QWindow *>(watched))
+        return window == windowHandle() || (progress && window == progress->windowHandle());
+    return false;
 }
 
 void TFormAliases::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,7 @@
 // runs the start-up steps when it is created, and asks before closing with
 // unsaved additions.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -80,31 +81,42 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // While a save runs, drops the keys and clicks meant for the window or
+    // its progress window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // What loading and saving touch on the window: the local address field,
-    // the skin, the language, the question before overwriting.
+    // the skin, the language, the question before overwriting. A save runs
+    // its file work on a thread of its own (see SaveAliasData): every call
+    // it makes here runs on the window's thread, the worker waiting for it
+    // (an exception thrown there goes back to the worker), except its
+    // progress, which the window shows when it gets to it.
     class FileHost final : public AliasDataHost
     {
     public:
         explicit FileHost(TFormAliases &window) : m_window(window) {}
         Text localAddress() const override;
         void setLocalAddress(const Text &text) override;
-        void applySkin() override { m_window.ApplySkin(); }
-        void applyLanguage() override { m_window.ApplyLanguage(); }
+        void applySkin() override;
+        void applyLanguage() override;
         bool confirmOverwrite(const QStringList &fileNames) override;
-        QList<Text> heldTexts() const override { return m_window.heldTexts(); }
-        void saveProgress(qint64 done, qint64 total) override { m_window.saveProgress(done, total); }
-        void stillLoading() override { m_window.stillLoading(); }
-        void filesRestored(const QStringList &fileNames) override { m_window.filesRestored(fileNames); }
-        void savesNotFinished(const QStringList &fileNames) override { m_window.savesNotFinished(fileNames); }
-        void oldContentKept(const QString &fileName, const QString &keptAs) override
-        {
-            m_window.oldContentKept(fileName, keptAs);
-        }
+        QList<Text> heldTexts() const override;
+        void saveProgress(qint64 done, qint64 total) override;
+        void stillLoading() override {} // the window's own event loop runs meanwhile
+        void filesRestored(const QStringList &fileNames) override;
+        void savesNotFinished(const QStringList &fileNames) override;
+        void oldContentKept(const QString &fileName, const QString &keptAs) override;
 
     private:
+        template <class Call>
+        auto onWindowThread(Call call) const;
+
         TFormAliases &m_window;
+        // The save's last progress, from its worker.
+        std::atomic<qint64> m_done{0};
+        std::atomic<qint64> m_total{0};
+        std::atomic<bool> m_progressPosted{false};
     };
 
     // The texts the window holds that a save must keep whole: the local
@@ -113,7 +125,7 @@ private:
     // A long save's progress, shown after a second; the windows keep
     // painting meanwhile.
     void saveProgress(qint64 done, qint64 total);
-    void stillLoading();
+    void showSaveProgress();
     void filesRestored(const QStringList &fileNames);
     void savesNotFinished(const QStringList &fileNames);
     void oldContentKept(const QString &fileName, const QString &keptAs);
@@ -139,10 +151,12 @@ private:
     bool m_placed = false;
     // A save that lasts shows its progress.
     QElapsedTimer m_saveClock;
-    QElapsedTimer m_lastPaint;
     QElapsedTimer m_lastProgress; // the bar's last move
     QPointer<QProgressDialog> m_saveProgress;
-    bool m_saving = false; // closing waits for the save's end
+    int m_savePercent = 0;
+    bool m_barCatchingUp = false;    // a move of the bar waits for its time
+    LanguageCode m_saveLanguage = 3; // the window's language when the save began
+    bool m_saving = false;           // closing waits for the save's end
 };
 
 // Runs a handler's body; an error that escapes it is shown in the error box

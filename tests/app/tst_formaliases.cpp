@@ -1055,10 +1055,15 @@ void TestFormAliases::longSaveShowsProgress()
     QElapsedTimer clock;
     clock.start();
     // Every write of a guest takes 25 ms: about two and a half seconds in all.
-    diskio::setHook([&](diskio::Call call, int) {
-        if (call != diskio::Call::Write)
-            return 0;
-        QThread::msleep(25);
+    // The save writes on a thread of its own; what the window shows is
+    // looked at from the window's thread, every 10 ms.
+    diskio::setHook([](diskio::Call call, int) {
+        if (call == diskio::Call::Write)
+            QThread::msleep(25);
+        return 0;
+    });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             auto *progress = qobject_cast<QProgressDialog *>(top);
             if (progress && progress->isVisible()) {
@@ -1073,8 +1078,8 @@ void TestFormAliases::longSaveShowsProgress()
                 names << progress->accessibleName() << (bar ? bar->accessibleName() : QString());
             }
         }
-        return 0;
     });
+    look.start(10);
     w->btnGravarClick();
     diskio::setHook({});
     QVERIFY(!labels.isEmpty());
@@ -1125,14 +1130,20 @@ void TestFormAliases::fileChangedByAnotherProgram()
     if (answer == MessageBox::No) {
         // The real dialog: No is its default button, so Enter answers No.
         f->messageBoxes.setAutoAnswer(MessageBox::NoAnswer);
-        bool defaultIsNo = false;
-        QTimer::singleShot(0, [&] {
+        bool asked = false, defaultIsNo = false;
+        // The question comes once the save's worker has looked at the files.
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+            if (!box || asked)
+                return;
+            asked = true;
             defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
             QTest::keyClick(box, Qt::Key_Return);
         });
+        answerer.start(10);
         w->btnGravarClick();
+        QVERIFY(asked);
         QVERIFY(defaultIsNo);
     } else {
         w->btnGravarClick();

@@ -759,10 +759,154 @@ def run_editing(code):
                  body)
 
 
+# A save whose every write lasts longer than a reader may wait for an answer
+# (a slow network share): the window has to answer between two writes too.
+SLOW_WRITE_MS = 1200
+ANSWER_LIMIT = 1.0  # seconds for each answer while that save runs
+
+
+def ask(call):
+    """One question to the program, and the time its answer took; a call
+    not answered within ANSWER_LIMIT raises GLib.GError (Atspi's timeout)."""
+    began = time.monotonic()
+    answer = call()
+    return answer, time.monotonic() - began
+
+
+def timed_out(error):
+    return any(word in error.message for word in ("NoReply", "Timeout", "timed out", "did not receive a reply",
+                                                  "Did not receive a reply"))
+
+
+def check_answers_during_save(app, lang, t, events, folder):
+    """Space on Save for a save whose writes are slow: while its progress
+    window is shown, a reader asks it again and again for its name, its role
+    and its bar's value, and each answer comes within ANSWER_LIMIT; the
+    value it reads moves. Return, Space and clicks on Ok and Save meanwhile
+    start no second save and change nothing."""
+    frame = app.getChildAtIndex(0)
+    save = save_button(frame, lang)
+    ok = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Ok")
+    # A guest waits in its field: Ok clicked during the save would add it.
+    for role, name in tab_stops(lang, t)[:4]:
+        events.next_focus("Tab", role, name)
+    for k in ("5", "period", "6", "period", "6", "period", "6"):
+        key(k)
+    clicks = [ok.queryComponent().getExtents(pyatspi.DESKTOP_COORDS),
+              save.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)]
+    save.queryComponent().grabFocus()
+    check(wait_for(lambda: pyatspi.STATE_FOCUSED in states(save), EVENT_LIMIT) is not None,
+          "%s: the focus on Save (slow writes)" % t)
+    start = len(events.log)
+    key("space")
+    key("Return")  # within the save's first second, before its window
+
+    def progress_window():
+        for window in app:
+            if (window is not None and window.getRole() == pyatspi.ROLE_DIALOG
+                    and pyatspi.STATE_SHOWING in states(window)):
+                return window
+        return None
+    dialog = wait_for(progress_window, START_LIMIT)
+    if not check(dialog is not None, "%s: the save with slow writes shows its window" % t):
+        return
+    bar = None
+    names, roles, values, waits, answered = set(), set(), [], [], 0
+    hang = None
+    Atspi.set_timeout(int(ANSWER_LIMIT * 1000), int(START_LIMIT * 1000))
+    try:
+        round_ = 0
+        while True:
+            # Asked again each time, not answered from a cache.
+            dialog.clearCache()
+            showing, wait = ask(lambda: pyatspi.STATE_SHOWING in states(dialog))
+            waits.append(wait)
+            if not showing:
+                break
+            name, wait = ask(lambda: dialog.name)
+            waits.append(wait)
+            role, wait = ask(dialog.getRole)
+            waits.append(wait)
+            if bar is None:
+                bar, wait = ask(lambda: find(dialog, pyatspi.ROLE_PROGRESS_BAR))
+                waits.append(wait)
+            value, wait = ask(lambda: bar.queryValue().currentValue if bar is not None else None)
+            waits.append(wait)
+            names.add(name)
+            roles.add(role)
+            values.append(value)
+            answered += 1
+            round_ += 1
+            if round_ == 3:
+                # Keys and clicks meanwhile: none of them reaches the window.
+                key("Return")
+                key("space")
+                for box in clicks:
+                    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                                    str(box.y + box.height // 2), "click", "1"], check=True, timeout=QUERY_LIMIT)
+            pump(0.1)
+    except GLib.GError as error:
+        if timed_out(error):
+            hang = error.message
+    finally:
+        Atspi.set_timeout(int(QUERY_LIMIT * 1000), int(START_LIMIT * 1000))
+    check(hang is None and answered > 0,
+          "%s: while the save runs, every question is answered within %.0f s (%d rounds, %d answers, the longest "
+          "wait %.3f s%s)" % (t, ANSWER_LIMIT, answered, len(waits), max(waits, default=0),
+                              "; no answer: " + hang if hang else ""))
+    check(names == {lang["saving"]} and roles == {pyatspi.ROLE_DIALOG},
+          "%s: the window answers its name %r and the role dialog (%s, %s)"
+          % (t, lang["saving"], names, [str(r) for r in roles]))
+    moves = [v for i, v in enumerate(values) if i == 0 or v != values[i - 1]]
+    check(len(moves) >= 2 and moves == sorted(moves),
+          "%s: the bar's value, read while the window is shown, moves (%s)" % (t, moves))
+
+    # The save's end: the window goes, and nothing else follows (no second
+    # save's window, no message of Ok, the guest not added).
+    def gone():
+        try:
+            now = states(dialog)
+        except GLib.GError:
+            return True
+        return pyatspi.STATE_DEFUNCT in now or pyatspi.STATE_SHOWING not in now
+    check(wait_for(gone, START_LIMIT) is not None, "%s: the window goes with the save's end (slow writes)" % t)
+    # A second save would show its window after its first write.
+    again = wait_for(progress_window, 2.0 + 2 * SLOW_WRITE_MS / 1000.0)
+    alerts = [e[2] for e in events.log[start:] if e[1] == pyatspi.ROLE_ALERT]
+    check(again is None and not alerts,
+          "%s: keys and clicks during the save start nothing: no second save (%s), no message (%s)"
+          % (t, describe(again), alerts))
+    with open(os.path.join(folder, "aliases.txt"), "rb") as f:
+        saved = f.read()
+    heard = [n for n in events.notices(start) if "5.6.6.6" in n]
+    check(b"5.6.6.6" not in saved and not heard,
+          "%s: Ok clicked during the save added no guest (notices %s)" % (t, heard))
+
+
+def run_slow_save(code):
+    """A third run in each language: a save of a few long guests whose every
+    write lasts SLOW_WRITE_MS, watched by a reader that asks while it runs."""
+    lang = LANGUAGES[code]
+    t = lang["tag"]
+
+    def body(process, events, env, folder):
+        app = find_application(process)
+        if check(app is not None, "%s: the program shows itself to readers (slow writes)" % t):
+            check_answers_during_save(app, lang, t, events, folder)
+
+    aliases = b"".join(b"5.7.%d.%s 5.12.34.%d\r\n" % (row, b"7" * 60000, row) for row in range(1, 5))
+    with_program(code, aliases,
+                 dict(LD_PRELOAD=SLOW_WRITES, CORVISEL_SLOW_WRITE_MS=str(SLOW_WRITE_MS),
+                      ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                                          "verify_asan_link_order=0"]))),
+                 body)
+
+
 def main():
     for code in (1, 2, 3):
         run_language(code)
         run_editing(code)
+        run_slow_save(code)
     if failures:
         print("%d checks failed:" % len(failures))
         for what in failures:
