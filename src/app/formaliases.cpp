@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
@@ -162,6 +163,29 @@ void TFormAliases::createControls()
 
 // --- Operations ------------------------------------------------------------
 
+namespace {
+
+// The thread the files are written on: one for the program's whole life,
+// started at the first save. It never ends, on purpose: built with MinGW,
+// the end of a thread that Qt's regular expressions ran on crashes while
+// its thread-local objects are destroyed (in freeing their JIT stack).
+// Under Wine that crash was swallowed and left the runtime's key lock
+// held, and the program hung at its exit; in a thread of our own it ended
+// the program.
+QThreadPool &saveThread()
+{
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool; // kept to the end of the process
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+
 // Runs `call` on the window's thread and gives back its result: at once on
 // that thread, and from a save's worker through the window's event loop,
 // the worker waiting; an exception thrown there is thrown again here.
@@ -286,22 +310,20 @@ bool TFormAliases::SaveAliasData()
     bool saved = false;
     std::exception_ptr error;
     QEventLoop loop;
-    const std::unique_ptr<QThread> worker(QThread::create([this, &saved, &error] {
+    saveThread().start([this, &saved, &error, &loop] {
         try {
             saved = m_files.save();
         } catch (...) {
             error = std::current_exception();
         }
-    }));
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
     // The progress window comes after a second even while a write lasts.
     QTimer second;
     second.setSingleShot(true);
     connect(&second, &QTimer::timeout, this, [this] { showSaveProgress(); });
     second.start(1000);
-    worker->start();
     loop.exec();
-    worker->wait();
     if (error)
         std::rethrow_exception(error);
     return saved;
