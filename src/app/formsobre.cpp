@@ -242,7 +242,11 @@ void TFormSobre::fitToDesign()
     // guessed; once the real frame is known the size is set for the last
     // time, so a size the user gives the box afterwards stays. Each showing
     // is centred on the screen, again once the frame is known.
-    const bool framed = isVisible() && windowHandle() && plausibleFrame(windowHandle()->frameMargins());
+    // Framed counts from the first exposure on: until then the window
+    // system may still report the size the box was mapped with, after a
+    // correction made here, and undo it (seen with Qt 6.11 under openbox).
+    const bool framed = isVisible() && windowHandle() && windowHandle()->isExposed()
+                        && plausibleFrame(windowHandle()->frameMargins());
     const QMargins frame = frameMargins();
     if (!m_fitted) {
         const QSize client = frame.isNull() ? ClientSize : OuterSize.shrunkBy(frame);
