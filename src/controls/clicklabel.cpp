@@ -2,8 +2,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
 
 namespace corvisel {
 
@@ -27,24 +25,6 @@ void ClickLabel::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLabel::keyPressEvent(event);
-}
-
-void ClickLabel::paintEvent(QPaintEvent *event)
-{
-    if (!hasFocus()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    // The focused label drawn inverted: filled with its text's colour, its
-    // text in the window's colour, as a focused button is filled.
-    QPainter painter(this);
-    const QColor ink = palette().color(foregroundRole());
-    const QColor paper = window()->palette().color(QPalette::Window);
-    painter.fillRect(rect(), ink);
-    QPalette inverted = palette();
-    inverted.setColor(foregroundRole(), paper);
-    style()->drawItemText(&painter, contentsRect(), int(QStyle::visualAlignment(layoutDirection(), alignment())),
-                          inverted, isEnabled(), text(), foregroundRole());
 }
 
 } // namespace corvisel

@@ -2,9 +2,10 @@
 // ClickLabel: a label that reports a click, the left button pressed and
 // released over it. The library's label (Tlbl) and image (Timg) build on it.
 // Given a Tab stop (a focus policy with Qt::TabFocus), it is a link for the
-// keyboard too: Enter or Space does what a click does, and while it has the
-// focus, and only then, it is drawn inverted (filled with its text's
-// colour, its text in the window's), as a focused button is filled.
+// keyboard too: Enter or Space does what a click does. The skins draw the
+// About box's lines inverted while they have the focus, and only then
+// (filled with their text's colour, their text in the window's), as a
+// focused button is filled.
 
 #include <QLabel>
 
@@ -25,7 +26,6 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace corvisel
