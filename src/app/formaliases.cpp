@@ -185,7 +185,6 @@ QThreadPool &saveThread()
 
 } // namespace
 
-
 // Runs `call` on the window's thread and gives back its result: at once on
 // that thread, and from a save's worker through the window's event loop,
 // the worker waiting; an exception thrown there is thrown again here.

@@ -245,8 +245,8 @@ void TFormSobre::fitToDesign()
     // Framed counts from the first exposure on: until then the window
     // system may still report the size the box was mapped with, after a
     // correction made here, and undo it (seen with Qt 6.11 under openbox).
-    const bool framed = isVisible() && windowHandle() && windowHandle()->isExposed()
-                        && plausibleFrame(windowHandle()->frameMargins());
+    const bool framed =
+        isVisible() && windowHandle() && windowHandle()->isExposed() && plausibleFrame(windowHandle()->frameMargins());
     const QMargins frame = frameMargins();
     if (!m_fitted) {
         const QSize client = frame.isNull() ? ClientSize : OuterSize.shrunkBy(frame);
