@@ -108,6 +108,15 @@ def states(obj):
     return set(obj.getState().getStates())
 
 
+def gone(obj):
+    """Whether a window has left the screen (or the tree)."""
+    try:
+        now = states(obj)
+    except GLib.GError:
+        return True
+    return pyatspi.STATE_DEFUNCT in now or pyatspi.STATE_SHOWING not in now
+
+
 def actions(obj):
     try:
         action = obj.queryAction()
@@ -715,13 +724,8 @@ def check_save_progress(frame, lang, t, events):
         check(False, "%s: the progress window answers while shown (%s)" % (t, error))
         return
     # The save ends, the window goes.
-    def gone():
-        try:
-            now = states(dialog)
-        except GLib.GError:
-            return True
-        return pyatspi.STATE_DEFUNCT in now or pyatspi.STATE_SHOWING not in now
-    check(wait_for(gone, START_LIMIT) is not None, "%s: the progress window goes with the save's end" % t)
+    check(wait_for(lambda: gone(dialog), START_LIMIT) is not None,
+          "%s: the progress window goes with the save's end" % t)
     values = [e for e in events.log[start:] if e[0].startswith("object:property-change:accessible-value")
               and e[1] == pyatspi.ROLE_PROGRESS_BAR]
     check(len(values) >= 2, "%s: the progress bar told %d changes of its value" % (t, len(values)))
@@ -863,13 +867,8 @@ def check_answers_during_save(app, lang, t, events, folder):
 
     # The save's end: the window goes, and nothing else follows (no second
     # save's window, no message of Ok, the guest not added).
-    def gone():
-        try:
-            now = states(dialog)
-        except GLib.GError:
-            return True
-        return pyatspi.STATE_DEFUNCT in now or pyatspi.STATE_SHOWING not in now
-    check(wait_for(gone, START_LIMIT) is not None, "%s: the window goes with the save's end (slow writes)" % t)
+    check(wait_for(lambda: gone(dialog), START_LIMIT) is not None,
+          "%s: the window goes with the save's end (slow writes)" % t)
     # A second save would show its window after its first write.
     again = wait_for(progress_window, 2.0 + 2 * SLOW_WRITE_MS / 1000.0)
     alerts = [e[2] for e in events.log[start:] if e[1] == pyatspi.ROLE_ALERT]
