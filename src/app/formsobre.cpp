@@ -192,6 +192,10 @@ void TFormSobre::showEvent(QShowEvent *event)
         // again for a moment.
         m_fitTries = 0;
         m_fitTimer.start(20, this);
+        // The first exposure is fitted at once, before anything else sees
+        // the box (a size given to it afterwards stays).
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
     }
     QDialog::showEvent(event);
 }
@@ -208,6 +212,14 @@ void TFormSobre::timerEvent(QTimerEvent *event)
     fitToDesign();
     if (!isVisible() || ++m_fitTries > 25)
         m_fitTimer.stop();
+}
+
+bool TFormSobre::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_fitTimer.isActive()
+        && (!m_fitted || !m_centred))
+        fitToDesign();
+    return QDialog::eventFilter(watched, event);
 }
 
 QMargins TFormSobre::frameMargins() const
@@ -242,24 +254,24 @@ void TFormSobre::fitToDesign()
     // guessed; once the real frame is known the size is set for the last
     // time, so a size the user gives the box afterwards stays. Each showing
     // is centred on the screen, again once the frame is known.
-    // Framed counts from the first exposure on: until then the window
+    const bool framed = isVisible() && windowHandle() && plausibleFrame(windowHandle()->frameMargins());
+    // Final from the first exposure on, not before: until then the window
     // system may still report the size the box was mapped with, after a
     // correction made here, and undo it (seen with Qt 6.11 under openbox).
-    const bool framed =
-        isVisible() && windowHandle() && windowHandle()->isExposed() && plausibleFrame(windowHandle()->frameMargins());
+    const bool exposed = framed && windowHandle()->isExposed();
     const QMargins frame = frameMargins();
     if (!m_fitted) {
         const QSize client = frame.isNull() ? ClientSize : OuterSize.shrunkBy(frame);
         if (size() != client)
             resize(client);
         // Final once the same frame was read twice in a row.
-        m_fitted = framed && frame == m_frame;
+        m_fitted = exposed && frame == m_frame;
     }
     if (framed)
         m_frame = frame;
     if (!m_centred) {
         centreOnScreen(this, frame);
-        m_centred = framed;
+        m_centred = exposed;
     }
 }
 
