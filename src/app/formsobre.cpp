@@ -162,8 +162,7 @@ bool TFormSobre::event(QEvent *event)
     case QEvent::Move:
         // The window manager has just framed or placed the box: the
         // earliest moment to fit it to its frame.
-        if (m_fitTimer.isActive() && (!m_fitted || !m_centred))
-            fitToDesign();
+        fitWhileSettling();
         break;
     default:
         break;
@@ -216,10 +215,17 @@ void TFormSobre::timerEvent(QTimerEvent *event)
 
 bool TFormSobre::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_fitTimer.isActive()
-        && (!m_fitted || !m_centred))
-        fitToDesign();
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        fitWhileSettling();
     return QDialog::eventFilter(watched, event);
+}
+
+void TFormSobre::fitWhileSettling()
+{
+    // Only in the moments after a showing, and only until the size and the
+    // place are final.
+    if (m_fitTimer.isActive() && (!m_fitted || !m_centred))
+        fitToDesign();
 }
 
 QMargins TFormSobre::frameMargins() const

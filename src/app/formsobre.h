@@ -45,6 +45,7 @@ protected:
 private:
     QMargins frameMargins() const;
     void fitToDesign();
+    void fitWhileSettling();
 
     std::unique_ptr<Ui::AboutForm> m_ui;
     QBasicTimer m_fitTimer;
